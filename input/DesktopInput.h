@@ -1,0 +1,51 @@
+#pragma once
+// The desktop services the commands and the status lines call. Coordinates are desktop
+// pixels with the primary display's top-left corner at (0, 0). Every call returns at once.
+
+#include <cstdint>
+#include <string>
+
+namespace zeltrak::input {
+
+inline constexpr std::uint32_t MOUSEEVENTF_LEFTDOWN = 0x0002;
+inline constexpr std::uint32_t MOUSEEVENTF_LEFTUP = 0x0004;
+inline constexpr std::uint32_t MOUSEEVENTF_RIGHTDOWN = 0x0008;
+inline constexpr std::uint32_t MOUSEEVENTF_RIGHTUP = 0x0010;
+inline constexpr std::uint32_t KEYEVENTF_KEYUP = 0x0002;
+
+struct CursorPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const CursorPoint&, const CursorPoint&) = default;
+};
+
+// The outcome of a cursor-position read; on failure the system's error code and message.
+struct CursorReading {
+  bool ok = false;
+  CursorPoint position;
+  int errorCode = 0;
+  std::string errorMessage;
+};
+
+class DesktopInput {
+ public:
+  virtual ~DesktopInput() = default;
+
+  virtual CursorReading ReadCursorPos() = 0;
+  // Values off the desktop are kept on it by the backend, as the desktop would.
+  virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
+  virtual void MouseEvent(std::uint32_t flags) = 0;
+  virtual void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
+  // MapVirtualKeyA(code, MAPVK_VK_TO_VSC): 0 where there is no scan code.
+  virtual std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) = 0;
+
+  virtual std::int32_t ScreenWidth() = 0;
+  virtual std::int32_t ScreenHeight() = 0;
+  virtual std::int32_t MonitorCount() = 0;
+  virtual bool MouseWheelPresent() = 0;
+
+  // Pushes queued requests out to the desktop; called once per handled datagram.
+  virtual void Flush() {}
+};
+
+}  // namespace zeltrak::input

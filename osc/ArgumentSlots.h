@@ -1,0 +1,25 @@
+#pragma once
+// The argument slots: what the messages received so far left behind, by kind and position.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zeltrak::osc {
+
+inline constexpr int kSlotCount = 21;
+
+struct ArgumentSlots {
+  std::array<float, kSlotCount> FloatSlots{};  // bits exactly as received
+  std::array<std::int32_t, kSlotCount> IntSlots{};
+  std::array<std::string, kSlotCount> StringSlots{};
+};
+
+// How many arguments of each kind the message being handled has stored so far.
+struct MessageCounts {
+  std::int32_t FloatCount = 0;
+  std::int32_t IntCount = 0;
+  std::int32_t StringCount = 0;
+};
+
+}  // namespace zeltrak::osc
