@@ -1,0 +1,78 @@
+#pragma once
+// The program's UDP service: one IPv4 datagram socket per binding, read on the GUI thread.
+// Every pending datagram is drained in one turn of the event loop and handed over one at a
+// time, in arrival order.
+
+#include <QObject>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/SocketError.h"
+
+namespace zeltrak::net {
+
+// A local address text (empty for all local addresses) and a port.
+struct UDPBinding {
+  std::string ip;
+  int port = 0;
+};
+
+class UDPServer : public QObject {
+  Q_OBJECT
+
+ public:
+  // One datagram: exactly its bytes, the sender's dotted address and port (0-65535).
+  using ReadHandler = std::function<void(const std::uint8_t* data, std::size_t size,
+                                         const std::string& peerIP, int peerPort)>;
+
+  explicit UDPServer(QObject* parent = nullptr);
+  ~UDPServer() override;  // deactivates
+
+  int DefaultPort() const { return defaultPort_; }
+  void SetDefaultPort(int port) { defaultPort_ = port; }
+  std::vector<UDPBinding>& Bindings() { return bindings_; }
+  int BufferSize() const { return bufferSize_; }
+
+  bool Active() const { return active_; }
+  // Activation binds every binding (creating one on all local addresses from DefaultPort when
+  // there is none) and throws SocketError on failure, leaving no socket open.
+  // Setting the value it already has does nothing.
+  void SetActive(bool active);
+
+  // The port the first binding's socket is really bound to (the system's choice for 0);
+  // 0 while inactive.
+  int BoundPort() const;
+
+  void SetOnUDPRead(ReadHandler handler) { onUDPRead_ = std::move(handler); }
+  // Called once after each drained batch, so writers can flush what the batch produced.
+  void SetOnBatchEnd(std::function<void()> handler) { onBatchEnd_ = std::move(handler); }
+
+  // Datagrams dropped because they were empty, longer than the buffer, or failed to receive.
+  std::uint64_t DroppedCount() const { return dropped_; }
+
+  // Local host name and its first IPv4 address in dotted decimal; the latter throws
+  // SocketError when the name does not resolve.
+  static std::string LocalHostName();
+  static std::string LocalAddress();
+
+ private:
+  struct Socket;
+  void Activate();
+  void Deactivate();
+  void Drain(Socket& socket);
+
+  int defaultPort_ = 7000;
+  int bufferSize_ = 8192;
+  bool active_ = false;
+  std::vector<UDPBinding> bindings_;
+  std::vector<std::unique_ptr<Socket>> sockets_;
+  ReadHandler onUDPRead_;
+  std::function<void()> onBatchEnd_;
+  std::uint64_t dropped_ = 0;
+};
+
+}  // namespace zeltrak::net
