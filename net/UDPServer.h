@@ -51,7 +51,8 @@ class UDPServer : public QObject {
   // Called once after each drained batch, so writers can flush what the batch produced.
   void SetOnBatchEnd(std::function<void()> handler) { onBatchEnd_ = std::move(handler); }
 
-  // Datagrams dropped because they were empty, longer than the buffer, or failed to receive.
+  // Datagrams dropped because they were empty, longer than the buffer, failed to receive, or
+  // made the handler throw.
   std::uint64_t DroppedCount() const { return dropped_; }
 
   // Local host name and its first IPv4 address in dotted decimal; the latter throws

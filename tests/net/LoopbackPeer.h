@@ -1,0 +1,55 @@
+#pragma once
+// The other end of the wire for the UDP service's tests: a plain sender on 127.0.0.1, plus
+// probes of which ports are taken and how many descriptors the process holds.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zeltrak::net::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A UDP socket bound to 127.0.0.1 on a port of the system's choice.
+class LoopbackSender {
+ public:
+  LoopbackSender();
+  ~LoopbackSender();
+  LoopbackSender(const LoopbackSender&) = delete;
+  LoopbackSender& operator=(const LoopbackSender&) = delete;
+
+  int Port() const { return port_; }
+  // Sends one datagram to 127.0.0.1:port; loopback queues it at the receiver before returning.
+  void SendTo(int port, const Bytes& datagram) const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A UDP socket holding a port on all local addresses, the way another program would.
+class PortBlocker {
+ public:
+  explicit PortBlocker(int port);
+  ~PortBlocker();
+  PortBlocker(const PortBlocker&) = delete;
+  PortBlocker& operator=(const PortBlocker&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// A port that was free a moment ago.
+int FreeUdpPort();
+// Whether a fresh socket could bind the port on all local addresses right now.
+bool UdpPortIsFree(int port);
+int OpenDescriptorCount();
+
+// Runs the event loop until the condition holds or the time is up; returns the condition.
+bool RunEventsUntil(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+// Runs the event loop for the whole given time, for checks that nothing (more) happens.
+void RunEventsFor(std::chrono::milliseconds time);
+
+}  // namespace zeltrak::net::testing
