@@ -1,0 +1,226 @@
+#include "input/x11/X11Desktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "input/UsScanCodes.h"
+#include "input/x11/VirtualKeySyms.h"
+
+namespace zeltrak::input::x11 {
+namespace {
+
+constexpr unsigned int kLeftButton = 1;
+constexpr unsigned int kRightButton = 3;
+
+struct Rect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+std::int32_t ClampTo(std::int64_t value, std::int32_t last) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::max(last, 0)));
+}
+
+class X11Desktop final : public DesktopInput {
+ public:
+  X11Desktop(Display* display, bool hasRandr, int randrEventBase)
+      : display_(display),
+        screen_(DefaultScreen(display)),
+        root_(RootWindow(display, screen_)),
+        hasRandr_(hasRandr),
+        randrEventBase_(randrEventBase) {
+    // Resolution and monitor changes arrive as events, so the geometry needs no round trip per
+    // command. Monitor changes come only as a new configuration of the root window.
+    XSelectInput(display_, root_, StructureNotifyMask);
+    if (hasRandr_) {
+      XRRSelectInput(display_, root_,
+                     RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    }
+  }
+
+  ~X11Desktop() override { XCloseDisplay(display_); }
+
+  X11Desktop(const X11Desktop&) = delete;
+  X11Desktop& operator=(const X11Desktop&) = delete;
+
+  CursorReading ReadCursorPos() override {
+    CursorReading reading;
+    Window rootReturn = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+      // The pointer is on another X screen of this display; X gives no error number for that.
+      reading.errorCode = 0;
+      reading.errorMessage = "XQueryPointer: the pointer is on another screen";
+      return reading;
+    }
+    const Rect& primary = Geometry().primary;
+    reading.ok = true;
+    reading.position = {rootX - primary.x, rootY - primary.y};
+    return reading;
+  }
+
+  void SetCursorPos(std::int32_t x, std::int32_t y) override {
+    const DesktopGeometry& geometry = Geometry();
+    // The protocol carries 16-bit coordinates, which would wrap; the desktop stops a move at
+    // its last pixel instead.
+    const std::int32_t rootX =
+        ClampTo(std::int64_t{x} + geometry.primary.x, geometry.root.width - 1);
+    const std::int32_t rootY =
+        ClampTo(std::int64_t{y} + geometry.primary.y, geometry.root.height - 1);
+    XWarpPointer(display_, None, root_, 0, 0, 0, 0, rootX, rootY);
+  }
+
+  void MouseEvent(std::uint32_t flags) override {
+    struct ButtonAction {
+      std::uint32_t flag;
+      unsigned int button;
+      Bool press;
+    };
+    static constexpr ButtonAction kActions[] = {
+        {MOUSEEVENTF_LEFTDOWN, kLeftButton, True},
+        {MOUSEEVENTF_LEFTUP, kLeftButton, False},
+        {MOUSEEVENTF_RIGHTDOWN, kRightButton, True},
+        {MOUSEEVENTF_RIGHTUP, kRightButton, False},
+    };
+    for (const ButtonAction& action : kActions) {
+      if (flags & action.flag) {
+        XTestFakeButtonEvent(display_, action.button, action.press, CurrentTime);
+      }
+    }
+  }
+
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
+                  std::uint32_t flags) override {
+    // X addresses keys by keycode; the scan code has no meaning here.
+    const unsigned long keysym = KeySymOfVirtualKey(virtualKey);
+    if (keysym == NoSymbol) return;
+    ReadPendingEvents();  // a keymap change must be seen before the look-up
+    // Xlib searches the unshifted symbols of all keys before the shifted ones, so a symbol
+    // that is also the shifted level of another key ("less" on the comma key) finds its own.
+    const KeyCode keycode = XKeysymToKeycode(display_, keysym);
+    if (keycode == 0) return;  // no key gives it in the present keymap
+    XTestFakeKeyEvent(display_, keycode, (flags & KEYEVENTF_KEYUP) ? False : True, CurrentTime);
+  }
+
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override { return UsScanCodeOf(code); }
+
+  std::int32_t ScreenWidth() override { return Geometry().primary.width; }
+  std::int32_t ScreenHeight() override { return Geometry().primary.height; }
+  std::int32_t MonitorCount() override { return Geometry().monitorCount; }
+
+  // X has no "wheel present" flag: a wheel reaches clients as presses of the logical buttons 4
+  // (up) and 5 (down), so a pointer whose button map yields both can scroll.
+  bool MouseWheelPresent() override {
+    unsigned char map[256];
+    const int count = XGetPointerMapping(display_, map, sizeof map);
+    bool up = false;
+    bool down = false;
+    for (int i = 0; i < count; ++i) {
+      up = up || map[i] == 4;
+      down = down || map[i] == 5;
+    }
+    return up && down;
+  }
+
+  void Flush() override { XFlush(display_); }
+
+ private:
+  struct DesktopGeometry {
+    Rect root;
+    Rect primary;
+    std::int32_t monitorCount = 1;
+  };
+
+  // The geometry as of the last configuration event read; re-read only after a change.
+  const DesktopGeometry& Geometry() {
+    ReadPendingEvents();
+    if (geometryStale_) {
+      geometry_ = ReadGeometry();
+      geometryStale_ = false;
+    }
+    return geometry_;
+  }
+
+  DesktopGeometry ReadGeometry() const {
+    DesktopGeometry g;
+    g.root = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+    g.primary = g.root;
+    if (!hasRandr_) return g;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+    if (monitors == nullptr) return g;
+    g.monitorCount = std::max(count, 1);
+    for (int i = 0; i < count; ++i) {
+      if (monitors[i].primary) {
+        g.primary = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+        break;
+      }
+    }
+    XRRFreeMonitors(monitors);
+    return g;
+  }
+
+  // Takes in what the server sent without blocking and without flushing our own requests, so
+  // queued input is not pushed out before the datagram's Flush.
+  void ReadPendingEvents() {
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+      } else if (event.type == ConfigureNotify ||
+                 (hasRandr_ && (event.type == randrEventBase_ + RRScreenChangeNotify ||
+                                event.type == randrEventBase_ + RRNotify))) {
+        XRRUpdateConfiguration(&event);
+        geometryStale_ = true;
+      }
+    }
+  }
+
+  Display* display_;
+  int screen_;
+  Window root_;
+  bool hasRandr_;
+  int randrEventBase_;
+  bool geometryStale_ = true;
+  DesktopGeometry geometry_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopInput> OpenX11Desktop(const char* displayName) {
+  Display* display = XOpenDisplay(displayName);
+  if (display == nullptr) return nullptr;
+  int xtestEvent = 0;
+  int xtestError = 0;
+  int xtestMajor = 0;
+  int xtestMinor = 0;
+  if (!XTestQueryExtension(display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor)) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  int randrEvent = 0;
+  int randrError = 0;
+  int randrMajor = 0;
+  int randrMinor = 0;
+  // Monitors are listed from RandR 1.5 on.
+  const bool hasRandr = XRRQueryExtension(display, &randrEvent, &randrError) &&
+                        XRRQueryVersion(display, &randrMajor, &randrMinor) &&
+                        (randrMajor > 1 || (randrMajor == 1 && randrMinor >= 5));
+  return std::make_unique<X11Desktop>(display, hasRandr, randrEvent);
+}
+
+}  // namespace zeltrak::input::x11
