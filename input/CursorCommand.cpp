@@ -1,0 +1,146 @@
+#include "input/CursorCommand.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "input/RoundingConversion.h"
+
+namespace zeltrak::input {
+namespace {
+
+constexpr int kFloatSources = 5;
+constexpr int kSources = 10;
+
+enum class Fixed { kNone, kX, kY, kLeft, kLeftDown, kLeftUp, kRight, kRightDown, kRightUp };
+
+struct FixedCommand {
+  std::string_view address;  // without the leading slash, which is optional
+  Fixed command;
+};
+
+constexpr std::array<FixedCommand, 8> kFixedCommands{{
+    {"CURSOR/X", Fixed::kX},
+    {"CURSOR/Y", Fixed::kY},
+    {"CURSOR/LEFT", Fixed::kLeft},
+    {"CURSOR/LEFT/DOWN", Fixed::kLeftDown},
+    {"CURSOR/LEFT/UP", Fixed::kLeftUp},
+    {"CURSOR/RIGHT", Fixed::kRight},
+    {"CURSOR/RIGHT/DOWN", Fixed::kRightDown},
+    {"CURSOR/RIGHT/UP", Fixed::kRightUp},
+}};
+
+// A whole-address match with or without the leading slash.
+bool Names(std::string_view address, std::string_view bare) {
+  if (address == bare) return true;
+  return address.size() == bare.size() + 1 && address.front() == '/' && address.substr(1) == bare;
+}
+
+Fixed FixedCommandOf(std::string_view address) {
+  for (const FixedCommand& entry : kFixedCommands) {
+    if (Names(address, entry.address)) return entry.command;
+  }
+  return Fixed::kNone;
+}
+
+// One coordinate of the general command: the chosen source, or the position read at the start.
+std::int32_t Coordinate(int source, std::int32_t current, const osc::ArgumentSlots& slots,
+                        const osc::MessageCounts& counts, std::int32_t (DesktopInput::*dimension)(),
+                        DesktopInput& desktop) {
+  if (source >= 0 && source < kFloatSources) {
+    // Any float in this message will do, even if the chosen slot is older.
+    if (counts.FloatCount <= 0) return current;
+    const std::optional<std::int32_t> scaled =
+        ScaledConversion((desktop.*dimension)(), slots.FloatSlots[source]);
+    return scaled ? *scaled : current;
+  }
+  if (source >= kFloatSources && source < kSources && source - kFloatSources < counts.IntCount) {
+    return slots.IntSlots[source - kFloatSources];
+  }
+  return current;
+}
+
+// The left-button value of the general command; negative means no button event.
+std::int32_t ButtonValue(int source, const osc::ArgumentSlots& slots,
+                         const osc::MessageCounts& counts) {
+  if (source >= 0 && source < kFloatSources) {
+    // Unlike the coordinates, the chosen float itself must come with this message.
+    if (counts.FloatCount <= 0 || counts.FloatCount <= source) return -1;
+    return RoundingConversion(slots.FloatSlots[source]).value_or(-1);
+  }
+  if (source >= kFloatSources && source < kSources && counts.IntCount > 0 &&
+      source - kFloatSources < counts.IntCount) {
+    return slots.IntSlots[source - kFloatSources];
+  }
+  return -1;
+}
+
+void PressOrRelease(const std::optional<std::int32_t>& value, std::uint32_t down, std::uint32_t up,
+                    DesktopInput& desktop) {
+  if (!value) return;
+  desktop.MouseEvent(*value > 0 ? down : up);
+}
+
+}  // namespace
+
+void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,
+                        const osc::MessageCounts& counts, const CursorSettings& settings,
+                        DesktopInput& desktop) {
+  if (!settings.cursorControl) return;
+
+  // Read for every message, before the address is looked at. A failed read leaves no
+  // trustworthy position, so the top-left corner stands in for it.
+  const CursorReading reading = desktop.ReadCursorPos();
+  const CursorPoint start = reading.ok ? reading.position : CursorPoint{};
+
+  const float first = slots.FloatSlots[0];
+  switch (FixedCommandOf(upperAddress)) {
+    case Fixed::kX:
+      if (const auto x = ScaledConversion(desktop.ScreenWidth(), first)) {
+        desktop.SetCursorPos(*x, start.y);
+      }
+      return;
+    case Fixed::kY:
+      if (const auto y = ScaledConversion(desktop.ScreenHeight(), first)) {
+        desktop.SetCursorPos(start.x, *y);
+      }
+      return;
+    case Fixed::kLeft:
+      PressOrRelease(RoundingConversion(first), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, desktop);
+      return;
+    case Fixed::kLeftDown:
+      desktop.MouseEvent(MOUSEEVENTF_LEFTDOWN);
+      return;
+    case Fixed::kLeftUp:
+      desktop.MouseEvent(MOUSEEVENTF_LEFTUP);
+      return;
+    case Fixed::kRight:
+      PressOrRelease(RoundingConversion(first), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP,
+                     desktop);
+      return;
+    case Fixed::kRightDown:
+      desktop.MouseEvent(MOUSEEVENTF_RIGHTDOWN);
+      return;
+    case Fixed::kRightUp:
+      desktop.MouseEvent(MOUSEEVENTF_RIGHTUP);
+      return;
+    case Fixed::kNone:
+      break;
+  }
+
+  if (!Names(upperAddress, "CURSOR")) return;
+
+  const std::int32_t x =
+      Coordinate(settings.sourceX, start.x, slots, counts, &DesktopInput::ScreenWidth, desktop);
+  const std::int32_t y =
+      Coordinate(settings.sourceY, start.y, slots, counts, &DesktopInput::ScreenHeight, desktop);
+  const std::int32_t button = ButtonValue(settings.sourceLeft, slots, counts);
+
+  // The move happens on every general command, even when no source applied.
+  desktop.SetCursorPos(x, y);
+  if (button < 0) return;
+  desktop.MouseEvent(button == 0 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN);
+}
+
+}  // namespace zeltrak::input

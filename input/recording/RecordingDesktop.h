@@ -1,0 +1,79 @@
+#pragma once
+// A desktop that only remembers what it was asked to do: for tests and for dry runs that must
+// leave the real cursor and keyboard alone.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/DesktopInput.h"
+
+namespace zeltrak::input {
+
+struct DesktopCall {
+  enum class Kind {
+    kReadCursorPos,
+    kSetCursorPos,
+    kMouseEvent,
+    kKeybdEvent,
+    kMapVirtualKey,
+    kScreenWidth,
+    kScreenHeight,
+    kMonitorCount,
+    kMouseWheelPresent,
+  };
+
+  Kind kind = Kind::kReadCursorPos;
+  // SetCursorPos: x, y. MouseEvent: flags. KeybdEvent: virtual key, scan code, flags.
+  // MapVirtualKey: the code asked about.
+  std::int64_t first = 0;
+  std::int64_t second = 0;
+  std::uint32_t flags = 0;
+
+  // True for the calls that change the desktop (moves, buttons, keys).
+  bool IsAction() const;
+  // The Windows call it stands for, e.g. "SetCursorPos(960, 540)" or "keybd_event(65, 30, 0)".
+  std::string ToString() const;
+
+  friend bool operator==(const DesktopCall&, const DesktopCall&) = default;
+};
+
+class RecordingDesktop : public DesktopInput {
+ public:
+  CursorReading ReadCursorPos() override;
+  void SetCursorPos(std::int32_t x, std::int32_t y) override;
+  void MouseEvent(std::uint32_t flags) override;
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override;
+  std::int32_t ScreenWidth() override;
+  std::int32_t ScreenHeight() override;
+  std::int32_t MonitorCount() override;
+  bool MouseWheelPresent() override;
+
+  void SetScreenSize(std::int32_t width, std::int32_t height);
+  void SetMonitorCount(std::int32_t count) { monitorCount_ = count; }
+  void SetMouseWheelPresent(bool present) { mouseWheel_ = present; }
+  // Places the cursor directly, as the user's hand would; not recorded.
+  void PlaceCursor(CursorPoint position) { cursor_ = position; }
+  // Makes every later cursor read fail with this code and message; false makes them succeed.
+  void SetCursorReadFailure(bool fail, int errorCode = 0, std::string errorMessage = {});
+
+  CursorPoint Cursor() const { return cursor_; }
+  const std::vector<DesktopCall>& Calls() const { return calls_; }
+  // Only the calls that change the desktop, in order.
+  std::vector<DesktopCall> Actions() const;
+  void ClearCalls() { calls_.clear(); }
+
+ private:
+  std::vector<DesktopCall> calls_;
+  std::int32_t width_ = 1920;
+  std::int32_t height_ = 1080;
+  std::int32_t monitorCount_ = 1;
+  bool mouseWheel_ = true;
+  CursorPoint cursor_;
+  bool readFails_ = false;
+  int readErrorCode_ = 0;
+  std::string readErrorMessage_;
+};
+
+}  // namespace zeltrak::input
