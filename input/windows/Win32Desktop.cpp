@@ -1,0 +1,57 @@
+#include "input/windows/Win32Desktop.h"
+
+// After our own header: windows.h defines the user32 flag names that it declares as macros.
+#include <windows.h>
+
+#include <string>
+
+namespace zeltrak::input::windows {
+namespace {
+
+// The system's own text for an error code, in the user's language.
+std::string SystemMessage(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text(buffer != nullptr ? buffer : "", length);
+  LocalFree(buffer);
+  return text;
+}
+
+}  // namespace
+
+CursorReading Win32Desktop::ReadCursorPos() {
+  CursorReading reading;
+  POINT point{};
+  if (!GetCursorPos(&point)) {
+    const DWORD code = GetLastError();
+    reading.errorCode = static_cast<int>(code);
+    reading.errorMessage = SystemMessage(code);
+    return reading;
+  }
+  reading.ok = true;
+  reading.position = {point.x, point.y};
+  return reading;
+}
+
+void Win32Desktop::SetCursorPos(std::int32_t x, std::int32_t y) { ::SetCursorPos(x, y); }
+
+void Win32Desktop::MouseEvent(std::uint32_t flags) { mouse_event(flags, 0, 0, 0, 0); }
+
+void Win32Desktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) {
+  keybd_event(virtualKey, scanCode, flags, 0);
+}
+
+std::uint32_t Win32Desktop::MapVirtualKeyToScanCode(std::uint32_t code) {
+  return MapVirtualKeyA(code, MAPVK_VK_TO_VSC);
+}
+
+std::int32_t Win32Desktop::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+std::int32_t Win32Desktop::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+std::int32_t Win32Desktop::MonitorCount() { return GetSystemMetrics(SM_CMONITORS); }
+bool Win32Desktop::MouseWheelPresent() { return GetSystemMetrics(SM_MOUSEWHEELPRESENT) != 0; }
+
+std::unique_ptr<DesktopInput> OpenWin32Desktop() { return std::make_unique<Win32Desktop>(); }
+
+}  // namespace zeltrak::input::windows
