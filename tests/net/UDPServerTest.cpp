@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,6 +269,32 @@ TEST(UDPServer, HandlerMayDeactivateTheServerWhileItsDatagramStaysIntact) {
   EXPECT_FALSE(server.Active());
   EXPECT_TRUE(UdpPortIsFree(port));
   EXPECT_EQ(batchEnds, 0);
+}
+
+TEST(UDPServer, NestedEventLoopInTheHandlerDoesNotReenterIt) {
+  // A message box shown from the handler runs its own event loop while more datagrams wait.
+  UDPServer server;
+  const int port = FreeUdpPort();
+  int depth = 0;
+  int deepest = 0;
+  std::vector<Bytes> seen;
+  server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string&, int) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    const Bytes before(data, data + size);
+    if (seen.empty()) RunEventsFor(50ms);
+    seen.emplace_back(data, data + size);
+    EXPECT_EQ(seen.back(), before) << "datagram changed while its handler ran";
+    --depth;
+  });
+  ActivateOn(server, port);
+  LoopbackSender sender;
+  const Bytes sent[] = {Pattern(100, 1), Pattern(100, 2), Pattern(100, 3)};
+  for (const Bytes& datagram : sent) sender.SendTo(port, datagram);
+
+  ASSERT_TRUE(RunEventsUntil([&] { return seen.size() >= 3; }));
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(seen, std::vector<Bytes>(std::begin(sent), std::end(sent)));
 }
 
 TEST(UDPServer, PortInUseFailsWithItsTextAndLeavesNoSocketOpen) {
