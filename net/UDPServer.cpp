@@ -215,7 +215,7 @@ std::string UDPServer::LocalAddress() {
   addrinfo* results = nullptr;
   const int status = ::getaddrinfo(name.c_str(), nullptr, &hints, &results);
   if (status != 0 || results == nullptr) {
-    const int code = status == EAI_NONAME ? kHostNotFound
+    const int code = status == EAI_NONAME  ? kHostNotFound
                      : status == EAI_AGAIN ? kTryAgain
                                            : kNoRecovery;
     throw SocketError(code, SocketErrorText(code));

@@ -94,8 +94,7 @@ void RunUntilQuiet(const std::function<long()>& progress, long goal,
       last = now;
       sinceProgress.restart();
     }
-    const bool sent =
-        sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const bool sent = sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (sent && sinceProgress.elapsed() > 500) return;
   }
 }
@@ -115,12 +114,12 @@ RunFigures RunServer(const Options& options) {
   MonitorOff sink;
   CursorCounter counter;
   long handled = 0;
-  server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string& peerIP,
-                          int peerPort) {
-    osc::DatagramStream stream(data, size);
-    walker.Walk(stream, osc::Sender{peerIP, peerPort}, argumentSlots, sink, counter);
-    ++handled;
-  });
+  server.SetOnUDPRead(
+      [&](const std::uint8_t* data, std::size_t size, const std::string& peerIP, int peerPort) {
+        osc::DatagramStream stream(data, size);
+        walker.Walk(stream, osc::Sender{peerIP, peerPort}, argumentSlots, sink, counter);
+        ++handled;
+      });
   server.Bindings() = {net::UDPBinding{"", 0}};  // the system picks a free port
   server.SetActive(true);
   const int port = server.BoundPort();
@@ -165,11 +164,12 @@ RunFigures RunPeer(const Options& options) {
 }
 
 void Print(const char* who, int run, const RunFigures& f) {
-  std::printf("%-10s run %d: handled %7ld / sent %7d (%6.2f %%)  send time %5.2f s  "
-              "receiver CPU %7.1f ms  kernel buffer drops %ld",
-              who, run, f.handled, f.send.sent,
-              f.send.sent > 0 ? 100.0 * static_cast<double>(f.handled) / f.send.sent : 0.0,
-              f.send.seconds, f.receiverCpuMs, f.kernelDrops);
+  std::printf(
+      "%-10s run %d: handled %7ld / sent %7d (%6.2f %%)  send time %5.2f s  "
+      "receiver CPU %7.1f ms  kernel buffer drops %ld",
+      who, run, f.handled, f.send.sent,
+      f.send.sent > 0 ? 100.0 * static_cast<double>(f.handled) / f.send.sent : 0.0, f.send.seconds,
+      f.receiverCpuMs, f.kernelDrops);
   if (std::strcmp(who, "zeltrak") == 0) {
     std::printf("  dropped %llu", static_cast<unsigned long long>(f.dropped));
   }
@@ -198,8 +198,9 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--no-peer") {
       options.peer = false;
     } else {
-      std::fprintf(stderr, "usage: bench_flood [--count N] [--rate PER_SECOND] [--runs R] "
-                           "[--no-peer]\n");
+      std::fprintf(stderr,
+                   "usage: bench_flood [--count N] [--rate PER_SECOND] [--runs R] "
+                   "[--no-peer]\n");
       std::exit(2);
     }
   }
@@ -217,8 +218,8 @@ int main(int argc, char** argv) {
   using namespace zeltrak::bench;
   QCoreApplication app(argc, argv);
   const Options options = ParseOptions(argc, argv);
-  std::printf("%d datagrams of %zu bytes at %d per second over loopback, %d runs\n",
-              options.count, kCursor.size(), options.rate, options.runs);
+  std::printf("%d datagrams of %zu bytes at %d per second over loopback, %d runs\n", options.count,
+              kCursor.size(), options.rate, options.runs);
 
   int serverComplete = 0;
   int peerComplete = 0;

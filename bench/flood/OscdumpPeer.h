@@ -1,11 +1,11 @@
 #pragma once
 // liblo's oscdump as the peer receiver: started on a port, its printed lines counted.
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
-
-#include <sys/types.h>
 
 namespace zeltrak::bench {
 

@@ -43,7 +43,8 @@ TEST(SocketErrorText, FormatsCodeLineBreakAndTableText) {
 
 TEST(SocketErrorText, UmlautsAreUtf8Bytes) {
   // "ü" must be the two bytes C3 BC, whatever the source file's own encoding was taken as.
-  EXPECT_EQ(SocketErrorText(10022), std::string("Socket-Fehler # 10022\r\nUng\xC3\xBCltiges Argument."));
+  EXPECT_EQ(SocketErrorText(10022),
+            std::string("Socket-Fehler # 10022\r\nUng\xC3\xBCltiges Argument."));
   EXPECT_NE(SocketErrorText(10047).find("Adre\xC3\x9F"), std::string::npos);
 }
 
@@ -54,15 +55,13 @@ struct ErrnoCase {
 
 TEST(WinsockCodeFromErrno, TranslatesSocketErrors) {
   const ErrnoCase cases[] = {
-      {EINTR, 10004},        {EBADF, 10009},         {EACCES, 10013},
-      {EPERM, 10013},        {EFAULT, 10014},        {EINVAL, 10022},
-      {EMFILE, 10024},       {EWOULDBLOCK, 10035},   {EAGAIN, 10035},
-      {EINPROGRESS, 10036},  {EALREADY, 10037},      {ENOTSOCK, 10038},
-      {EMSGSIZE, 10040},     {EAFNOSUPPORT, 10047},  {EADDRINUSE, 10048},
-      {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050},     {ENETUNREACH, 10051},
-      {ECONNRESET, 10054},   {ENOBUFS, 10055},       {ETIMEDOUT, 10060},
-      {ECONNREFUSED, 10061}, {ELOOP, 10062},         {ENAMETOOLONG, 10063},
-      {EHOSTDOWN, 10064},    {EHOSTUNREACH, 10065},  {ENOTEMPTY, 10066},
+      {EINTR, 10004},     {EBADF, 10009},        {EACCES, 10013},     {EPERM, 10013},
+      {EFAULT, 10014},    {EINVAL, 10022},       {EMFILE, 10024},     {EWOULDBLOCK, 10035},
+      {EAGAIN, 10035},    {EINPROGRESS, 10036},  {EALREADY, 10037},   {ENOTSOCK, 10038},
+      {EMSGSIZE, 10040},  {EAFNOSUPPORT, 10047}, {EADDRINUSE, 10048}, {EADDRNOTAVAIL, 10049},
+      {ENETDOWN, 10050},  {ENETUNREACH, 10051},  {ECONNRESET, 10054}, {ENOBUFS, 10055},
+      {ETIMEDOUT, 10060}, {ECONNREFUSED, 10061}, {ELOOP, 10062},      {ENAMETOOLONG, 10063},
+      {EHOSTDOWN, 10064}, {EHOSTUNREACH, 10065}, {ENOTEMPTY, 10066},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(WinsockCodeFromErrno(c.err), c.code) << "errno " << c.err;

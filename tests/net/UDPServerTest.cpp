@@ -1,5 +1,3 @@
-#include "net/UDPServer.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/UDPServer.h"
 #include "tests/net/LoopbackPeer.h"
 
 namespace zeltrak::net {
@@ -174,8 +173,7 @@ TEST(UDPServer, FloodIsSplitIntoBoundedTurns) {
   RunEventsFor(50ms);
 
   if (rec.deliveries.size() <= kTurnLimit) {
-    GTEST_SKIP() << "the receive buffer here held only " << rec.deliveries.size()
-                 << " datagrams";
+    GTEST_SKIP() << "the receive buffer here held only " << rec.deliveries.size() << " datagrams";
   }
   ASSERT_GE(rec.batchEnds.size(), 2u);
   std::size_t previous = 0;
@@ -197,9 +195,9 @@ TEST(UDPServer, DropsEmptyAndOversizedDatagramsAndGoesOnReceiving) {
     bool handled;
   };
   const Step steps[] = {
-      {Pattern(4, 1), true},   {Bytes{}, false},           {Pattern(8, 2), true},
+      {Pattern(4, 1), true},     {Bytes{}, false},          {Pattern(8, 2), true},
       {Pattern(8193, 3), false}, {Pattern(9000, 4), false}, {Pattern(65507, 5), false},
-      {Bytes{}, false},        {Pattern(8192, 6), true},   {kCursor, true},
+      {Bytes{}, false},          {Pattern(8192, 6), true},  {kCursor, true},
   };
   std::vector<Bytes> expected;
   for (const Step& step : steps) {
