@@ -1,0 +1,165 @@
+#include "tools/TraceOptions.h"
+
+#include <arpa/inet.h>
+
+#include <optional>
+#include <string_view>
+
+#include "input/ConvertInteger.h"
+
+namespace zeltrak::tools {
+namespace {
+
+// A whole number in [low, high], written the way Set Port accepts it.
+std::optional<std::int32_t> NumberIn(std::string_view text, std::int32_t low, std::int32_t high) {
+  const input::ConvertedInteger number = input::ConvertInteger(text);
+  if (number.errorPosition != 0 || number.value < low || number.value > high) return std::nullopt;
+  return number.value;
+}
+
+bool ParseScreen(std::string_view text, TraceOptions& options) {
+  const std::size_t by = text.find('x');
+  if (by == std::string_view::npos) return false;
+  const auto width = NumberIn(text.substr(0, by), 1, 1 << 20);
+  const auto height = NumberIn(text.substr(by + 1), 1, 1 << 20);
+  if (!width || !height) return false;
+  options.screenWidth = *width;
+  options.screenHeight = *height;
+  return true;
+}
+
+bool ParseFrom(std::string_view text, TraceOptions& options) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string address(text.substr(0, colon));
+  in_addr parsed{};
+  if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) return false;
+  const auto port = NumberIn(text.substr(colon + 1), 0, 65535);
+  if (!port) return false;
+  options.fromAddress = address;
+  options.fromPort = *port;
+  return true;
+}
+
+}  // namespace
+
+int SourceIndexOf(const std::string& text) {
+  if (text == "none") return -1;
+  for (int i = 0; i < 5; ++i) {
+    if (text == "Float " + std::to_string(i + 1)) return i;
+    if (text == "Int " + std::to_string(i + 1)) return i + 5;
+  }
+  return -2;
+}
+
+ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions result;
+  TraceOptions& options = result.options;
+  auto fail = [&result](std::string message) {
+    result.ok = false;
+    result.error = std::move(message);
+    return result;
+  };
+
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string argument = arguments[i];
+    if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+      options.files.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyFiles = true;
+      continue;
+    }
+
+    // Options with a value take it as --name=value or as the next argument.
+    std::string value;
+    bool valueInline = false;
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+      argument.resize(equals);
+      valueInline = true;
+    }
+    const bool takesValue = argument == "--port" || argument == "--from" ||
+                            argument == "--screen" || argument == "--x" || argument == "--y" ||
+                            argument == "--left";
+    if (takesValue && !valueInline) {
+      if (i + 1 == arguments.size()) return fail(argument + " needs a value");
+      value = arguments[++i];
+    } else if (!takesValue && valueInline) {
+      return fail(argument + " takes no value");
+    }
+
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (argument == "--raw") {
+      options.raw = true;
+    } else if (argument == "--actions") {
+      options.actions = true;
+    } else if (argument == "--port") {
+      const auto port = NumberIn(value, 0, 65535);
+      if (!port) return fail("bad port '" + value + "' (0 to 65535)");
+      options.port = *port;
+      options.portGiven = true;
+    } else if (argument == "--from") {
+      if (!ParseFrom(value, options)) return fail("bad sender '" + value + "' (ADDR:PORT)");
+      options.fromGiven = true;
+    } else if (argument == "--screen") {
+      if (!ParseScreen(value, options)) return fail("bad screen size '" + value + "' (WxH)");
+    } else if (argument == "--x" || argument == "--y" || argument == "--left") {
+      const int index = SourceIndexOf(value);
+      if (index < -1) {
+        return fail("bad source '" + value + "' (\"Float 1\" to \"Float 5\", \"Int 1\" to " +
+                    "\"Int 5\" or none)");
+      }
+      (argument == "--x"   ? options.sourceX
+       : argument == "--y" ? options.sourceY
+                           : options.sourceLeft) = index;
+    } else {
+      return fail("unknown option '" + argument + "'");
+    }
+  }
+
+  if (options.help || options.version) {
+    result.ok = true;
+    return result;
+  }
+  if (options.portGiven && !options.files.empty()) return fail("--port listens; files are read");
+  if (options.fromGiven && options.files.empty()) return fail("--from needs files to read");
+  result.ok = true;
+  return result;
+}
+
+std::string TraceUsage() {
+  return R"(Usage: zeltrak-trace [OPTIONS] [--port N]
+       zeltrak-trace [OPTIONS] [--from ADDR:PORT] FILE...
+
+Writes the trace of every OSC datagram, one line per field, as the monitor log shows it.
+Without files it listens on UDP port N (default 7000) on all local IPv4 addresses until
+interrupted. With files, each file holds one datagram's bytes; they are walked in order as if
+sent from ADDR:PORT (default 127.0.0.1:0), and argument slots carry over from one to the next.
+
+Options:
+  --port N          UDP port to listen on (0 lets the system choose; the port is told on
+                    standard error once listening)
+  --from ADDR:PORT  sender shown for datagrams read from files
+  --raw             write the lines' bytes unchanged (Windows-1252) instead of UTF-8
+  --actions         after each message's lines, the desktop calls it would make with
+                    Cursorcontrol ticked; nothing on the real desktop moves
+  --screen WxH      screen size for --actions (default 1920x1080); the cursor starts at 0,0
+  --x SOURCE        X source for --actions (default "Float 1")
+  --y SOURCE        Y source for --actions (default "Float 2")
+  --left SOURCE     left-button source for --actions (default "Int 1")
+                    SOURCE is "Float 1" to "Float 5", "Int 1" to "Int 5" or none
+  --help            show this text
+  --version         show the version
+
+Exit status: 0 when done or interrupted (SIGINT, SIGTERM), 1 when a file cannot be read or
+the port cannot be bound, 2 on a bad command line.
+)";
+}
+
+}  // namespace zeltrak::tools

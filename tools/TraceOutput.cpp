@@ -1,0 +1,46 @@
+#include "tools/TraceOutput.h"
+
+#include "input/KeyCommand.h"
+#include "locale/Windows1252.h"
+
+namespace zeltrak::tools {
+
+void LineBuffer::WriteLine(std::string_view line) {
+  if (raw_) {
+    pending_ += line;
+  } else {
+    locale::AppendUtf8FromWindows1252(pending_, line);
+  }
+  pending_ += '\n';
+}
+
+void LineBuffer::WriteOwnLine(std::string_view line) {
+  pending_ += line;
+  pending_ += '\n';
+}
+
+bool LineBuffer::FlushTo(std::FILE* stream) {
+  const bool written = pending_.empty() ||
+                       std::fwrite(pending_.data(), 1, pending_.size(), stream) == pending_.size();
+  pending_.clear();
+  return std::fflush(stream) == 0 && written;
+}
+
+ActionPrinter::ActionPrinter(LineBuffer& out, const input::CursorSettings& settings,
+                             std::int32_t screenWidth, std::int32_t screenHeight)
+    : out_(out), settings_(settings) {
+  desktop_.SetScreenSize(screenWidth, screenHeight);
+}
+
+void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
+                                  const osc::MessageCounts& counts) {
+  // Only this message's calls are kept; the cursor position carries over.
+  desktop_.ClearCalls();
+  input::ApplyCursorCommand(upperAddress, slots, counts, settings_, desktop_);
+  input::ApplyKeyCommand(upperAddress, desktop_);
+  for (const input::DesktopCall& call : desktop_.Calls()) {
+    if (call.IsAction()) out_.WriteOwnLine(call.ToString());
+  }
+}
+
+}  // namespace zeltrak::tools

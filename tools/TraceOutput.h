@@ -1,0 +1,55 @@
+#pragma once
+// Where zeltrak-trace puts its lines: a buffer written to standard output once per datagram,
+// and the desktop calls a message would make.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "input/CursorCommand.h"
+#include "input/recording/RecordingDesktop.h"
+#include "osc/MessageHandler.h"
+#include "osc/TraceSink.h"
+
+namespace zeltrak::tools {
+
+class LineBuffer : public osc::TraceSink {
+ public:
+  explicit LineBuffer(bool raw) : raw_(raw) {}
+
+  // The monitor is always on: showing the trace is the tool's whole purpose.
+  bool MonitorOn() override { return true; }
+  // A trace line, Windows-1252, decoded to UTF-8 unless raw.
+  void WriteLine(std::string_view line) override;
+  // A line of the tool's own, already in the output's encoding.
+  void WriteOwnLine(std::string_view line);
+  // Writes out and flushes everything buffered; false if the stream failed.
+  bool FlushTo(std::FILE* stream);
+
+ private:
+  bool raw_;
+  std::string pending_;
+};
+
+// Runs the cursor and key commands on a recording desktop and writes the calls they made.
+class ActionPrinter : public osc::MessageHandler {
+ public:
+  ActionPrinter(LineBuffer& out, const input::CursorSettings& settings, std::int32_t screenWidth,
+                std::int32_t screenHeight);
+
+  void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
+                     const osc::MessageCounts& counts) override;
+
+ private:
+  LineBuffer& out_;
+  input::CursorSettings settings_;
+  input::RecordingDesktop desktop_;
+};
+
+class NoActions : public osc::MessageHandler {
+ public:
+  void HandleMessage(std::string_view, const osc::ArgumentSlots&,
+                     const osc::MessageCounts&) override {}
+};
+
+}  // namespace zeltrak::tools

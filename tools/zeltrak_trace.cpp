@@ -1,0 +1,86 @@
+// zeltrak-trace: the monitor log without the window. Walks OSC datagrams from the network or
+// from files with the same walker and prints every trace line to standard output.
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "locale/SystemRegionalSettings.h"
+#include "osc/DatagramWalker.h"
+#include "tools/TraceOptions.h"
+#include "tools/TraceOutput.h"
+#include "tools/UdpTraceListener.h"
+
+namespace {
+
+using zeltrak::tools::TraceOptions;
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+int TraceFiles(const TraceOptions& options, zeltrak::osc::DatagramWalker& walker,
+               zeltrak::osc::ArgumentSlots& slots, zeltrak::tools::LineBuffer& out,
+               zeltrak::osc::MessageHandler& handler) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::string& path : options.files) {
+    if (!ReadWholeFile(path, bytes)) {
+      std::perror(("zeltrak-trace: cannot read '" + path + "'").c_str());
+      return 1;
+    }
+    zeltrak::osc::DatagramStream stream(bytes.data(), bytes.size());
+    walker.Walk(stream, {options.fromAddress, options.fromPort}, slots, out, handler);
+    out.FlushTo(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+
+  const zeltrak::tools::ParsedOptions parsed =
+      zeltrak::tools::ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok) {
+    std::fprintf(stderr, "zeltrak-trace: %s\n\n%s", parsed.error.c_str(),
+                 zeltrak::tools::TraceUsage().c_str());
+    return 2;
+  }
+  const TraceOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(zeltrak::tools::TraceUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("zeltrak-trace %s\n", ZELTRAK_VERSION);
+    return 0;
+  }
+
+  zeltrak::osc::DatagramWalker walker(zeltrak::locale::SystemRegionalSettings());
+  zeltrak::osc::ArgumentSlots slots;
+  zeltrak::tools::LineBuffer out(options.raw);
+  std::unique_ptr<zeltrak::osc::MessageHandler> handler;
+  if (options.actions) {
+    const zeltrak::input::CursorSettings settings{true, options.sourceX, options.sourceY,
+                                                  options.sourceLeft};
+    handler = std::make_unique<zeltrak::tools::ActionPrinter>(out, settings, options.screenWidth,
+                                                              options.screenHeight);
+  } else {
+    handler = std::make_unique<zeltrak::tools::NoActions>();
+  }
+
+  if (!options.files.empty()) return TraceFiles(options, walker, slots, out, *handler);
+
+  const zeltrak::tools::ListenResult result =
+      zeltrak::tools::ListenAndTrace(options.port, walker, slots, out, *handler);
+  if (result.exitCode != 0) std::fprintf(stderr, "zeltrak-trace: %s\n", result.error.c_str());
+  return result.exitCode;
+}
