@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "input/ConvertInteger.h"
@@ -12,6 +13,8 @@ struct Case {
   std::int32_t value;
   std::int32_t errorPosition;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ConvertIntegerTest : public testing::TestWithParam<Case> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct Move {
   std::int32_t x, y;
   CursorPoint kept;
 };
+
+void PrintTo(const Move& m, std::ostream* os) { *os << m.x << ", " << m.y; }
 
 class RecordingDesktopCursorTest : public testing::TestWithParam<Move> {};
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "input/RoundingConversion.h"
 
@@ -13,6 +14,8 @@ struct Case {
   double value;
   std::optional<std::int32_t> expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.value; }
 
 class RoundingConversionTest : public testing::TestWithParam<Case> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "input/UsScanCodes.h"
@@ -11,6 +12,8 @@ struct Case {
   std::uint32_t virtualKey;
   std::uint32_t scanCode;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << "VK " << c.virtualKey; }
 
 class UsScanCodesTest : public testing::TestWithParam<Case> {};
 

@@ -1,0 +1,392 @@
+// Runs the built zeltrak-trace as a user would: on files, and listening on a loopback port
+// fed by liblo's oscsend.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/tools/ChildProcess.h"
+
+namespace zeltrak::tools {
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+using namespace std::chrono_literals;
+
+using Bytes = std::vector<unsigned char>;
+
+const std::string kTrace = ZELTRAK_TRACE_PATH;
+const std::string kOscSend = OSCSEND_PATH;
+const std::vector<std::string> kPlainLocale = {"LC_ALL=C"};
+
+// /CURSOR with the floats 0.25 and 0.75.
+const Bytes kCursorMessage = {'/', 'C', 'U',  'R',  'S', 'O', 'R',  0,    ',', 'f',
+                              'f', 0,   0x3E, 0x80, 0,   0,   0x3F, 0x40, 0,   0};
+// A bundle, time tag 1, of /CURSOR/X with 0.5 and /key/down/65 without arguments.
+const Bytes kBundle = {'#', 'b', 'u', 'n', 'd',  'l', 'e',  0,   0,   0,   0,    0,   0,
+                       0,   0,   1,   0,   0,    0,   0x14, '/', 'C', 'U', 'R',  'S', 'O',
+                       'R', '/', 'X', 0,   0,    0,   ',',  'f', 0,   0,   0x3F, 0,   0,
+                       0,   0,   0,   0,   0x14, '/', 'k',  'e', 'y', '/', 'd',  'o', 'w',
+                       'n', '/', '6', '5', 0,    0,   0,    0,   ',', 0,   0,    0};
+// /X with a blob argument, whose bytes the walker leaves for the dump.
+const Bytes kBlobMessage = {'/', 'X', 0, 0, ',', 'b', 0, 0, 0, 0, 0, 2, 'A', 'B', 0, 0};
+// /CURSOR with the single float 0.5.
+const Bytes kOneFloatCursor = {'/', 'C', 'U', 'R', 'S', 'O', 'R', 0, ',', 'f', 0, 0, 0x3F, 0, 0, 0};
+// /CURSOR with the floats 0.1 and 0.2.
+const Bytes kTwoFloatCursor = {'/', 'C', 'U',  'R',  'S',  'O',  'R',  0,    ',',  'f',
+                               'f', 0,   0x3D, 0xCC, 0xCC, 0xCD, 0x3E, 0x4C, 0xCC, 0xCD};
+
+// /CURSOR with the floats 2.0 and 3.0: off any screen.
+const Bytes kOffScreenCursor = {'/', 'C', 'U',  'R', 'S', 'O', 'R',  0,    ',', 'f',
+                                'f', 0,   0x40, 0,   0,   0,   0x40, 0x40, 0,   0};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class TraceFilesTest : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = testing::TempDir() + "zeltrak_trace_" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  RunResult Trace(std::vector<std::string> arguments,
+                  const std::vector<std::string>& environment = kPlainLocale) {
+    arguments.insert(arguments.begin(), kTrace);
+    return RunProgram(arguments, environment);
+  }
+};
+
+TEST_F(TraceFilesTest, WalksEachFileAsOneDatagram) {
+  const RunResult r = Trace({"--from", "10.0.0.5:9000", Write("cursor", kCursorMessage),
+                             Write("bundle", kBundle), Write("blob", kBlobMessage)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Lines({
+                       "Message, Size:  20 from 10.0.0.5 on port 9000",
+                       "/CURSOR",
+                       "Adresse /CURSOR",
+                       "Format-Tag: ,ff",
+                       "Float: 0.2500000",
+                       "Float: 0.7500000",
+                       "Message, Size:  64 from 10.0.0.5 on port 9000",
+                       "#bundle",
+                       "Time-Tag: 12/30/99 1",
+                       "L\u00e4nge 20",
+                       "Adresse /CURSOR/X",
+                       "Format-Tag: ,f",
+                       "Float: 0.5000000",
+                       "L\u00e4nge 20",
+                       "Format-Tag: ,",
+                       "Message, Size:  16 from 10.0.0.5 on port 9000",
+                       "/X",
+                       "Adresse /X",
+                       "Format-Tag: ,b",
+                       " 0  0  0  2 - .... ",
+                       "41 42  0  0 - AB.. ",
+                   }));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TraceFilesTest, ActionsFollowEachMessage) {
+  const RunResult r =
+      Trace({"--actions", Write("cursor", kCursorMessage), Write("bundle", kBundle)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Lines({
+                       "Message, Size:  20 from 127.0.0.1 on port 0",
+                       "/CURSOR",
+                       "Adresse /CURSOR",
+                       "Format-Tag: ,ff",
+                       "Float: 0.2500000",
+                       "Float: 0.7500000",
+                       "SetCursorPos(480, 810)",
+                       "Message, Size:  64 from 127.0.0.1 on port 0",
+                       "#bundle",
+                       "Time-Tag: 12/30/99 1",
+                       "L\u00e4nge 20",
+                       "Adresse /CURSOR/X",
+                       "Format-Tag: ,f",
+                       "Float: 0.5000000",
+                       "SetCursorPos(960, 810)",
+                       "L\u00e4nge 20",
+                       "Format-Tag: ,",
+                       "keybd_event(65, 30, 0)",
+                   }));
+}
+
+struct ActionCase {
+  std::string name;
+  std::vector<std::string> options;
+  std::vector<Bytes> datagrams;
+  std::vector<std::string> actions;  // only the action lines, in order
+};
+
+class TraceActionsTest : public TraceFilesTest, public testing::WithParamInterface<ActionCase> {};
+
+TEST_P(TraceActionsTest, PrintsTheCallsTheWindowWouldMake) {
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.push_back("--actions");
+  for (std::size_t i = 0; i < GetParam().datagrams.size(); ++i) {
+    arguments.push_back(Write(GetParam().name + std::to_string(i), GetParam().datagrams[i]));
+  }
+  const RunResult r = Trace(arguments);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex action("^(SetCursorPos|mouse_event|keybd_event)\\(.*\\)$");
+  std::vector<std::string> actions;
+  std::size_t start = 0;
+  for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = r.out.substr(start, end - start);
+    if (std::regex_match(line, action)) actions.push_back(line);
+  }
+  EXPECT_EQ(actions, GetParam().actions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, TraceActionsTest,
+    testing::Values(
+        // Slots carry over from file to file: the second float comes from the first file.
+        ActionCase{"carry",
+                   {},
+                   {kTwoFloatCursor, kOneFloatCursor},
+                   {"SetCursorPos(192, 216)", "SetCursorPos(960, 216)"}},
+        ActionCase{"screen", {"--screen", "800x600"}, {kCursorMessage}, {"SetCursorPos(200, 450)"}},
+        ActionCase{
+            "sources", {"--x", "Float 2", "--y=none"}, {kCursorMessage}, {"SetCursorPos(1440, 0)"}},
+        ActionCase{"left",
+                   {"--left", "Float 1", "--x", "none", "--y", "none"},
+                   {kOneFloatCursor},
+                   {"SetCursorPos(0, 0)", "mouse_event(MOUSEEVENTF_LEFTUP)"}},
+        // The cursor follows the moves, kept on the screen.
+        ActionCase{"follows",
+                   {"--screen", "100x100"},
+                   {kOffScreenCursor, kBundle},
+                   {"SetCursorPos(200, 300)", "SetCursorPos(50, 99)", "keybd_event(65, 30, 0)"}}),
+    [](const testing::TestParamInfo<ActionCase>& test) { return test.param.name; });
+
+TEST_F(TraceFilesTest, RawKeepsTheCodePageBytes) {
+  const RunResult r = Trace({"--raw", Write("bundle", kBundle)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nL\xE4nge 20\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\xC3\xA4"), std::string::npos);
+}
+
+TEST_F(TraceFilesTest, MissingFileStopsAfterTheFilesBeforeIt) {
+  const std::string missing = testing::TempDir() + "zeltrak_trace_no_such_file";
+  const RunResult r =
+      Trace({Write("cursor", kCursorMessage), missing, Write("blob", kBlobMessage)});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind("Message, Size:  20 from 127.0.0.1 on port 0\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("Size:  16"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+}
+
+TEST_F(TraceFilesTest, RegionalSettingsComeFromTheLocale) {
+  const std::vector<std::string> german = {"LOCPATH=" LOCALE_DIR, "LC_ALL=de_DE.UTF-8"};
+  const RunResult r = Trace({Write("bundle", kBundle)}, german);
+  ASSERT_EQ(r.status, 0) << r.err;
+  if (r.out.find("Float: 0.5000000") != std::string::npos) {
+    GTEST_SKIP() << "no German locale built in " LOCALE_DIR;
+  }
+  EXPECT_NE(r.out.find("\nTime-Tag: 30.12.1899 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFloat: 0,5000000\n"), std::string::npos) << r.out;
+}
+
+struct CommandLineCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string stdoutStart;  // what standard output begins with
+  std::string stderrPart;   // what standard error contains
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+  for (const std::string& a : c.arguments) *os << a << ' ';
+}
+
+class TraceCommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(TraceCommandLineTest, ExitsWithStatus) {
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.insert(arguments.begin(), kTrace);
+  const RunResult r = RunProgram(arguments, kPlainLocale);
+  EXPECT_EQ(r.status, GetParam().status) << r.err;
+  EXPECT_EQ(r.out.rfind(GetParam().stdoutStart, 0), 0u) << r.out;
+  EXPECT_NE(r.err.find(GetParam().stderrPart), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, TraceCommandLineTest,
+    testing::Values(CommandLineCase{{"--help"}, 0, "Usage: zeltrak-trace", ""},
+                    CommandLineCase{{"--version"}, 0, "zeltrak-trace 0.1.0\n", ""},
+                    CommandLineCase{{"--frobnicate"}, 2, "", "unknown option '--frobnicate'"},
+                    CommandLineCase{{"--port", "70000"}, 2, "", "Usage:"},
+                    CommandLineCase{{"--port", "7000x"}, 2, "", "bad port"},
+                    CommandLineCase{{"--port"}, 2, "", "--port needs a value"},
+                    CommandLineCase{{"--screen", "1920"}, 2, "", "bad screen size"},
+                    CommandLineCase{{"--x", "Float 6"}, 2, "", "bad source"},
+                    CommandLineCase{{"--from", "localhost:9000", "f"}, 2, "", "bad sender"},
+                    CommandLineCase{{"--from", "10.0.0.5:9000"}, 2, "", "--from needs files"},
+                    CommandLineCase{{"--port", "9000", "f"}, 2, "", "--port listens"},
+                    CommandLineCase{{"--raw=yes"}, 2, "", "--raw takes no value"}));
+
+// Listening: the tool on a port of the system's choosing, fed over loopback.
+class TraceListenTest : public testing::Test {
+ protected:
+  void Start(std::vector<std::string> options) {
+    options.insert(options.begin(), {kTrace, "--port", "0"});
+    trace_ = std::make_unique<ChildProcess>(options, kPlainLocale);
+    const std::regex ready("listening on UDP port ([0-9]+)\n");
+    std::smatch match;
+    ASSERT_TRUE(trace_->ReadUntil(
+        [&](const ChildProcess& c) { return std::regex_search(c.Err(), match, ready); }, 5s))
+        << trace_->Err();
+    port_ = std::stoi(match[1].str());
+  }
+
+  void OscSend(const std::vector<std::string>& message) {
+    std::vector<std::string> argv = {kOscSend, "127.0.0.1", std::to_string(port_)};
+    argv.insert(argv.end(), message.begin(), message.end());
+    const RunResult r = RunProgram(argv);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  void SendRaw(const std::string& bytes) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port_));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), 0,
+                                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(fd);
+    ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Waits until standard output holds `count` datagrams' header lines and ends a line.
+  bool AwaitDatagrams(std::size_t count) {
+    return trace_->ReadUntil(
+        [count](const ChildProcess& c) {
+          std::size_t seen = 0;
+          for (std::size_t at = 0; (at = c.Out().find("Message, Size:", at)) != std::string::npos;
+               ++at) {
+            ++seen;
+          }
+          return seen >= count && !c.Out().empty() && c.Out().back() == '\n';
+        },
+        5s);
+  }
+
+  // The senders' ports are the system's choice.
+  std::string OutWithoutSenderPorts() const {
+    return std::regex_replace(trace_->Out(), std::regex("on port [0-9]+\n"), "on port *\n");
+  }
+
+  std::unique_ptr<ChildProcess> trace_;
+  int port_ = 0;
+};
+
+TEST_F(TraceListenTest, TracesWhatOscSendSends) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  ASSERT_NO_FATAL_FAILURE(OscSend({"/cursor", "ff", "0.25", "0.75"}));
+  ASSERT_NO_FATAL_FAILURE(OscSend({"/KEY/DOWN/16+65"}));
+  ASSERT_NO_FATAL_FAILURE(OscSend({"/n", "is", "-42", "Gr\xFC\xDF"}));
+  ASSERT_TRUE(AwaitDatagrams(3)) << trace_->Out();
+  trace_->Signal(SIGTERM);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+  EXPECT_EQ(OutWithoutSenderPorts(), Lines({
+                                         "Message, Size:  20 from 127.0.0.1 on port *",
+                                         "/cursor",
+                                         "Adresse /cursor",
+                                         "Format-Tag: ,ff",
+                                         "Float: 0.2500000",
+                                         "Float: 0.7500000",
+                                         "Message, Size:  20 from 127.0.0.1 on port *",
+                                         "/KEY/DOWN/16+65",
+                                         "Adresse /KEY/DOWN/16+65",
+                                         "Format-Tag: ,",
+                                         "Message, Size:  20 from 127.0.0.1 on port *",
+                                         "/n",
+                                         "Adresse /n",
+                                         "Format-Tag: ,is",
+                                         "Integer: -42",
+                                         "String: Gr\u00fc\u00df",
+                                     }));
+}
+
+TEST_F(TraceListenTest, ActionsAndDroppedDatagrams) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--actions"}));
+  ASSERT_NO_FATAL_FAILURE(OscSend({"/cursor", "ff", "0.25", "0.75"}));
+  // Neither an empty datagram nor one beyond the receive buffer stops reception.
+  ASSERT_NO_FATAL_FAILURE(SendRaw(""));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(std::string(8193, 'x')));
+  ASSERT_NO_FATAL_FAILURE(OscSend({"/key/up/16+65"}));
+  ASSERT_TRUE(AwaitDatagrams(2)) << trace_->Out();
+  trace_->Signal(SIGINT);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+  EXPECT_EQ(OutWithoutSenderPorts(), Lines({
+                                         "Message, Size:  20 from 127.0.0.1 on port *",
+                                         "/cursor",
+                                         "Adresse /cursor",
+                                         "Format-Tag: ,ff",
+                                         "Float: 0.2500000",
+                                         "Float: 0.7500000",
+                                         "SetCursorPos(480, 810)",
+                                         "Message, Size:  20 from 127.0.0.1 on port *",
+                                         "/key/up/16+65",
+                                         "Adresse /key/up/16+65",
+                                         "Format-Tag: ,",
+                                         "keybd_event(16, 42, KEYEVENTF_KEYUP)",
+                                         "keybd_event(65, 30, KEYEVENTF_KEYUP)",
+                                     }));
+}
+
+TEST_F(TraceListenTest, FullSizeDatagramIsWalked) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  // Exactly the receive buffer: an address field of 8188 bytes and a lone comma.
+  std::string datagram = "/" + std::string(8186, 'a');
+  datagram.push_back('\0');
+  datagram.append(",\0\0\0", 4);
+  ASSERT_EQ(datagram.size(), 8192u);
+  ASSERT_NO_FATAL_FAILURE(SendRaw(datagram));
+  ASSERT_TRUE(AwaitDatagrams(1)) << trace_->Out();
+  EXPECT_EQ(trace_->Out().rfind("Message, Size: 8192 from 127.0.0.1", 0), 0u);
+  trace_->Signal(SIGTERM);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+}
+
+TEST(TracePortTest, PortInUseExitsWithOne) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+  socklen_t length = sizeof local;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+  const std::string port = std::to_string(ntohs(local.sin_port));
+
+  const RunResult r = RunProgram({kTrace, "--port", port}, kPlainLocale);
+  ::close(fd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot bind UDP port " + port), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace zeltrak::tools
