@@ -1,0 +1,148 @@
+// Set Port moves the service to the port typed into Edit1, through the whole-number
+// conversion; bind failures reach the error box, and another Set Port recovers.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "tests/ui/WindowFixture.h"
+
+namespace zeltrak::ui::test {
+namespace {
+
+const QString kPortInUse = QString::fromUtf8(
+    "Socket konnte nicht gebunden werden. Adresse und Port werden bereits benutzt.");
+
+const std::vector<std::uint8_t> kProbe = {'/', 'p', 0, 0};
+
+class SetPortTest : public WindowFixture {
+ protected:
+  void SetPortText(const QString& text) {
+    form->Edit1->setText(text);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+  }
+  // The service listens on `listening` (a datagram there is logged) and on no other port
+  // named in `released`.
+  void ExpectListeningOnlyOn(int listening, std::initializer_list<int> released) {
+    EXPECT_FALSE(UdpPortIsFree(listening));
+    for (int other : released) EXPECT_TRUE(UdpPortIsFree(other)) << other;
+    EXPECT_TRUE(SendAndWaitForLines(listening, kProbe, 4));
+  }
+};
+
+struct AcceptedText {
+  const char* name;
+  std::function<QString(int)> text;
+};
+
+class SetPortAccepts : public SetPortTest, public ::testing::WithParamInterface<AcceptedText> {};
+
+TEST_P(SetPortAccepts, MovesTheServiceToExactlyTheNewPort) {
+  OpenFormOnFreePort();
+  const int oldPort = port;
+  const int newPort = FreeUdpPort();
+  const QString typed = GetParam().text(newPort);
+
+  SetPortText(typed);
+
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(form->Port->text(), QString::number(newPort));
+  EXPECT_EQ(form->Edit1->text(), typed);  // never rewritten
+  ExpectListeningOnlyOn(newPort, {oldPort});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SetPortAccepts,
+    ::testing::Values(
+        AcceptedText{"Decimal", [](int p) { return QString::number(p); }},
+        AcceptedText{"LeadingBlanks", [](int p) { return QStringLiteral("  %1").arg(p); }},
+        AcceptedText{"Plus", [](int p) { return QStringLiteral("+%1").arg(p); }},
+        AcceptedText{"LeadingZeros", [](int p) { return QStringLiteral("00%1").arg(p); }},
+        AcceptedText{"Dollar", [](int p) { return QStringLiteral("$%1").arg(p, 0, 16); }},
+        AcceptedText{"ZeroX", [](int p) { return QStringLiteral("0x%1").arg(p, 0, 16); }}),
+    [](const ::testing::TestParamInfo<AcceptedText>& param) { return param.param.name; });
+
+TEST_F(SetPortTest, RefusedTextsChangeNothing) {
+  OpenFormOnFreePort();
+  const QString portText = QString::number(port);
+  for (const QString& typed :
+       {QString(), QStringLiteral("   "), portText + QLatin1Char(' '), QStringLiteral("70 01"),
+        QStringLiteral("Edit1"), QStringLiteral("-"), QStringLiteral("$"), QStringLiteral("-$1B59"),
+        QStringLiteral("-1"), QStringLiteral("65536"), QStringLiteral("2147483647")}) {
+    SCOPED_TRACE(typed.toStdString());
+    SetPortText(typed);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->Port->text(), portText);
+    EXPECT_TRUE(form->UDPServer->Active());
+    EXPECT_EQ(form->UDPServer->BoundPort(), port);
+  }
+  ExpectListeningOnlyOn(port, {});
+}
+
+TEST_F(SetPortTest, PortZeroShowsThePortTheSystemChose) {
+  OpenFormOnFreePort();
+  SetPortText(QStringLiteral("0"));
+  ASSERT_TRUE(boxes.empty());
+  const int chosen = form->UDPServer->BoundPort();
+  EXPECT_NE(chosen, 0);
+  EXPECT_EQ(form->Port->text(), QString::number(chosen));
+  ExpectListeningOnlyOn(chosen, {port});
+}
+
+TEST_F(SetPortTest, SamePortRestartsTheService) {
+  OpenFormOnFreePort();
+  SetPortText(QString::number(port));
+  EXPECT_TRUE(boxes.empty());
+  ExpectListeningOnlyOn(port, {});
+}
+
+TEST_F(SetPortTest, PortInUseAtStartUpIsReportedAndSetPortRecovers) {
+  UdpPortHolder busy(0);
+  OpenForm(busy.Port());
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, QCoreApplication::applicationName());
+  EXPECT_EQ(boxes[0].text, kPortInUse);
+  // Every step before the activation ran.
+  EXPECT_EQ(form->Port->text(), QString::number(busy.Port()));
+  EXPECT_EQ(form->Edit1->text(), QString::number(busy.Port()));
+  EXPECT_EQ(form->BufferSize->text(), QStringLiteral("8192"));
+  EXPECT_EQ(form->coLeft->currentIndex(), 5);
+  EXPECT_FALSE(form->UDPServer->Active());
+
+  const int freePort = FreeUdpPort();
+  SetPortText(QString::number(freePort));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(form->Port->text(), QString::number(freePort));
+  ExpectListeningOnlyOn(freePort, {});
+}
+
+TEST_F(SetPortTest, PortInUseOnSetPortKeepsTheLabelAndReleasesTheOldPort) {
+  OpenFormOnFreePort();
+  const int oldPort = port;
+  UdpPortHolder busy(0);
+
+  SetPortText(QString::number(busy.Port()));
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kPortInUse);
+  EXPECT_EQ(form->Port->text(), QString::number(oldPort));
+  EXPECT_FALSE(form->UDPServer->Active());
+  EXPECT_TRUE(UdpPortIsFree(oldPort));
+
+  const int freePort = FreeUdpPort();
+  SetPortText(QString::number(freePort));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(form->Port->text(), QString::number(freePort));
+  ExpectListeningOnlyOn(freePort, {oldPort});
+}
+
+}  // namespace
+}  // namespace zeltrak::ui::test

@@ -1,0 +1,90 @@
+#pragma once
+// A main window on a recording desktop, listening on a free loopback port, with the error box
+// replaced by a recorder.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/recording/RecordingDesktop.h"
+#include "net/UDPServer.h"
+#include "osc/RegionalSettings.h"
+#include "tests/ui/LoopbackUdp.h"
+#include "ui/ErrorBox.h"
+#include "ui/zeltrak1.h"
+
+namespace zeltrak::ui::test {
+
+struct ShownBox {
+  QString caption;
+  QString text;
+};
+
+// Runs the event loop until the condition holds or the time is up; true when it held.
+template <typename Condition>
+bool WaitUntil(Condition condition, int timeoutMs = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// Lets queued events run for a while, for checks that something does NOT happen.
+inline void Settle(int ms = 300) {
+  WaitUntil([] { return false; }, ms);
+}
+
+inline QStringList LogLines(const QPlainTextEdit& memo) {
+  return memo.toPlainText().split(QLatin1Char('\n'));
+}
+
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetErrorBoxHook([this](const QString& caption, const QString& text) {
+      boxes.push_back({caption, text});
+    });
+  }
+  void TearDown() override {
+    form.reset();
+    SetErrorBoxHook(nullptr);
+  }
+
+  void OpenForm(int startPort) {
+    MainFormOptions options;
+    options.defaultPort = startPort;
+    form = std::make_unique<TUDPMainForm>(desktop, settings, options);
+  }
+  void OpenFormOnFreePort() {
+    port = FreeUdpPort();
+    OpenForm(port);
+  }
+
+  // Sends a datagram and waits until the log has at least `lines` more lines.
+  bool SendAndWaitForLines(int toPort, const std::vector<std::uint8_t>& bytes, int lines) {
+    const int before = static_cast<int>(LogLines(*form->UDPMemo).size());
+    if (!sender.Send(toPort, bytes)) return false;
+    return WaitUntil([&] { return LogLines(*form->UDPMemo).size() >= before + lines; });
+  }
+
+  input::RecordingDesktop desktop;
+  osc::RegionalSettings settings;  // "." and day.month.year
+  UdpSender sender;
+  int port = 0;
+  std::vector<ShownBox> boxes;
+  std::unique_ptr<TUDPMainForm> form;
+};
+
+}  // namespace zeltrak::ui::test
