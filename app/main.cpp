@@ -32,6 +32,8 @@ std::unique_ptr<zeltrak::input::DesktopInput> OpenDesktop() {
 
 int main(int argc, char** argv) {
   zeltrak::ui::GuardedApplication app(argc, argv);
+  // The classic style: group captions on the frame line and flat controls, as designed.
+  QApplication::setStyle(QStringLiteral("Windows"));
   // Qt sets the C locale from the environment; make sure before reading regional settings.
   std::setlocale(LC_ALL, "");
   const zeltrak::osc::RegionalSettings settings = zeltrak::locale::SystemRegionalSettings();
