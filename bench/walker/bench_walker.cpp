@@ -1,0 +1,240 @@
+// The walker on two typical datagrams, monitor off and on, beside liblo and oscpack decoding
+// the same bytes and reading every argument. Prints the ratios and whether the goals hold.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <lo/lo.h>
+#include <oscpack/osc/OscReceivedElements.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "osc/DatagramWalker.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Padded(const char* text) {
+  Bytes out(text, text + std::strlen(text));
+  do out.push_back(0);
+  while (out.size() % 4 != 0);
+  return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// /CURSOR ,ff 0.25 0.75: 20 bytes.
+const Bytes kCursor = {0x2F, 0x43, 0x55, 0x52, 0x53, 0x4F, 0x52, 0x00, 0x2C, 0x66,
+                       0x66, 0x00, 0x3E, 0x80, 0x00, 0x00, 0x3F, 0x40, 0x00, 0x00};
+// #bundle, tag 1, /CURSOR/X ,f 0.5 and /key/down/65 , : 64 bytes.
+const Bytes kBundle = Cat({Padded("#bundle"),
+                           {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 20},
+                           Padded("/CURSOR/X"),
+                           {0x2C, 0x66, 0, 0, 0x3F, 0, 0, 0, 0, 0, 0, 20},
+                           Padded("/key/down/65"),
+                           {0x2C, 0, 0, 0}});
+
+const Bytes& Datagram(const std::string& name) { return name == "cursor" ? kCursor : kBundle; }
+
+class BenchSink : public zeltrak::osc::TraceSink {
+ public:
+  explicit BenchSink(bool on) : on_(on) {}
+  bool MonitorOn() override { return on_; }
+  void WriteLine(std::string_view line) override {
+    benchmark::DoNotOptimize(line.data());
+    benchmark::DoNotOptimize(line.size());
+  }
+
+ private:
+  bool on_;
+};
+
+class BenchHandler : public zeltrak::osc::MessageHandler {
+ public:
+  void HandleMessage(std::string_view address, const zeltrak::osc::ArgumentSlots& slots,
+                     const zeltrak::osc::MessageCounts& counts) override {
+    benchmark::DoNotOptimize(address.data());
+    benchmark::DoNotOptimize(slots.FloatSlots[0]);
+    benchmark::DoNotOptimize(counts.FloatCount);
+  }
+};
+
+void Zeltrak(benchmark::State& state, const Bytes& bytes, bool monitorOn) {
+  zeltrak::osc::DatagramWalker walker;
+  zeltrak::osc::ArgumentSlots slots;
+  BenchSink sink(monitorOn);
+  BenchHandler handler;
+  for (auto _ : state) {
+    zeltrak::osc::DatagramStream stream(bytes.data(), bytes.size());
+    walker.Walk(stream, {"10.0.0.5", 9000}, slots, sink, handler);
+    benchmark::ClobberMemory();
+  }
+}
+
+void ReadLoMessage(lo_message message) {
+  const int argc = lo_message_get_argc(message);
+  const char* types = lo_message_get_types(message);
+  lo_arg** argv = lo_message_get_argv(message);
+  for (int i = 0; i < argc; ++i) {
+    switch (types[i]) {
+      case 'f':
+        benchmark::DoNotOptimize(argv[i]->f);
+        break;
+      case 'i':
+        benchmark::DoNotOptimize(argv[i]->i);
+        break;
+      case 's':
+        benchmark::DoNotOptimize(&argv[i]->s);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Debian's liblo 0.31 has no bundle deserialiser, so the bundle's elements are cut out here
+// by their sizes and each handed to lo_message_deserialise, as liblo's server does.
+void Liblo(benchmark::State& state, const Bytes& bytes) {
+  Bytes copy = bytes;
+  char* data = reinterpret_cast<char*>(copy.data());
+  const bool bundle = std::strcmp(data, "#bundle") == 0;
+  for (auto _ : state) {
+    if (!bundle) {
+      int result = 0;
+      benchmark::DoNotOptimize(lo_get_path(data, static_cast<ssize_t>(copy.size())));
+      lo_message message = lo_message_deserialise(data, copy.size(), &result);
+      if (message == nullptr) state.SkipWithError("liblo rejected the message");
+      ReadLoMessage(message);
+      lo_message_free(message);
+    } else {
+      std::size_t at = 16;
+      while (at + 4 <= copy.size()) {
+        std::uint32_t size;
+        std::memcpy(&size, data + at, 4);
+        size = ntohl(size);
+        at += 4;
+        int result = 0;
+        benchmark::DoNotOptimize(lo_get_path(data + at, size));
+        lo_message message = lo_message_deserialise(data + at, size, &result);
+        if (message == nullptr) state.SkipWithError("liblo rejected an element");
+        ReadLoMessage(message);
+        lo_message_free(message);
+        at += size;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+void ReadOscpackMessage(const osc::ReceivedMessage& message) {
+  benchmark::DoNotOptimize(message.AddressPattern());
+  for (auto arg = message.ArgumentsBegin(); arg != message.ArgumentsEnd(); ++arg) {
+    if (arg->IsFloat()) {
+      benchmark::DoNotOptimize(arg->AsFloatUnchecked());
+    } else if (arg->IsInt32()) {
+      benchmark::DoNotOptimize(arg->AsInt32Unchecked());
+    } else if (arg->IsString()) {
+      benchmark::DoNotOptimize(arg->AsStringUnchecked());
+    }
+  }
+}
+
+void Oscpack(benchmark::State& state, const Bytes& bytes) {
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  const auto size = static_cast<osc::osc_bundle_element_size_t>(bytes.size());
+  for (auto _ : state) {
+    osc::ReceivedPacket packet(data, size);
+    if (packet.IsBundle()) {
+      osc::ReceivedBundle bundle(packet);
+      benchmark::DoNotOptimize(bundle.TimeTag());
+      for (auto element = bundle.ElementsBegin(); element != bundle.ElementsEnd(); ++element) {
+        if (element->IsMessage()) ReadOscpackMessage(osc::ReceivedMessage(*element));
+      }
+    } else {
+      ReadOscpackMessage(osc::ReceivedMessage(packet));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// Keeps each benchmark's time (the median when repeated) for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[name] = run.GetAdjustedCPUTime();
+      } else {
+        single_[name] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  double Time(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    if (auto it = single_.find(name); it != single_.end()) return it->second;
+    return 0;
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+  std::map<std::string, double> single_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const char* datagram : {"cursor", "bundle"}) {
+    const std::string d = datagram;
+    const Bytes& bytes = Datagram(d);
+    benchmark::RegisterBenchmark((d + "/zeltrak_monitor_off").c_str(),
+                                 [&bytes](benchmark::State& s) { Zeltrak(s, bytes, false); });
+    benchmark::RegisterBenchmark((d + "/zeltrak_monitor_on").c_str(),
+                                 [&bytes](benchmark::State& s) { Zeltrak(s, bytes, true); });
+    benchmark::RegisterBenchmark((d + "/liblo").c_str(),
+                                 [&bytes](benchmark::State& s) { Liblo(s, bytes); });
+    benchmark::RegisterBenchmark((d + "/oscpack").c_str(),
+                                 [&bytes](benchmark::State& s) { Oscpack(s, bytes); });
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nRatios per datagram (CPU time, median if repeated; goal in brackets)\n");
+  bool allMet = true;
+  for (const char* datagram : {"cursor", "bundle"}) {
+    const std::string d = datagram;
+    const double off = reporter.Time(d + "/zeltrak_monitor_off");
+    const double on = reporter.Time(d + "/zeltrak_monitor_on");
+    const double lo = reporter.Time(d + "/liblo");
+    const double pack = reporter.Time(d + "/oscpack");
+    if (off <= 0 || on <= 0 || lo <= 0 || pack <= 0) {
+      std::printf("%s: not all four were run, no ratios\n", datagram);
+      continue;
+    }
+    const bool offVsLo = lo / off >= 5.0;
+    const bool offVsPack = pack / off >= 1.5;
+    const bool onVsLo = on / lo <= 3.0;
+    allMet = allMet && offVsLo && offVsPack && onVsLo;
+    std::printf("%-7s liblo / monitor off   = %6.2fx  [>= 5]    %s\n", datagram, lo / off,
+                offVsLo ? "met" : "MISSED");
+    std::printf("%-7s oscpack / monitor off = %6.2fx  [>= 1.5]  %s\n", datagram, pack / off,
+                offVsPack ? "met" : "MISSED");
+    std::printf("%-7s monitor on / liblo    = %6.2fx  [<= 3]    %s\n", datagram, on / lo,
+                onVsLo ? "met" : "MISSED");
+  }
+  return allMet ? 0 : 2;
+}
