@@ -265,6 +265,26 @@ TEST(DatagramWalker, HeaderSizeHasAtLeastThreeDigits) {
   EXPECT_EQ(sink.lines.at(0), "Message, Size:   0 from 192.168.100.200 on port 65535");
 }
 
+TEST(DatagramWalker, UpperCasesOnlyTheLettersAToZ) {
+  // Every non-zero byte value, at every position of addresses of many lengths.
+  DatagramWalker walker;
+  for (const std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31}) {
+    for (int offset = 0; offset < 255; ++offset) {
+      std::string address;
+      std::string expected;
+      for (std::size_t k = 0; k < length; ++k) {
+        const char c = static_cast<char>((offset + k) % 255 + 1);
+        address += c;
+        expected += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      }
+      const WalkResult result = Walk(walker, Cat({Padded(address), Padded(",")}), VectorSink());
+      ASSERT_EQ(result.calls.size(), 1u);
+      ASSERT_EQ(result.calls[0].address, expected) << "length " << length << " offset " << offset;
+      ASSERT_EQ(result.lines.at(2), "Adresse " + address);
+    }
+  }
+}
+
 TEST(DatagramWalker, SlotsCarryOverBetweenMessagesAndDatagrams) {
   DatagramWalker walker;
   ArgumentSlots slots;
