@@ -294,18 +294,29 @@ TEST_F(CursorCommandSettingsTest, UntickedCursorControlTouchesNothing) {
   EXPECT_TRUE(desktop_.Calls().empty());
 }
 
-TEST_F(CursorCommandSettingsTest, FailedCursorReadCountsAsTopLeft) {
-  desktop_.PlaceCursor({300, 400});
-  desktop_.SetCursorReadFailure(true, 5, "Zugriff verweigert");
+// A failed read whose point holds whatever the system left there.
+class FailingReadDesktop : public RecordingDesktop {
+ public:
+  CursorReading ReadCursorPos() override {
+    RecordingDesktop::ReadCursorPos();
+    return {false, {300, 400}, 5, "Zugriff verweigert"};
+  }
+};
+
+TEST(CursorCommandReadFailureTest, FailedCursorReadCountsAsTopLeft) {
+  osc::ArgumentSlots slots;
+  osc::MessageCounts counts;
+  FailingReadDesktop desktop;
+  desktop.PlaceCursor({300, 400});
   const CursorSettings settings{true, kFloat1, kFloat2, kInt1};
 
-  StoreMessage(slots_, counts_, {0.5f}, {});
-  ApplyCursorCommand("/CURSOR/X", slots_, counts_, settings, desktop_);
-  ApplyCursorCommand("/CURSOR/Y", slots_, counts_, settings, desktop_);
-  StoreMessage(slots_, counts_, {}, {});
-  ApplyCursorCommand("/CURSOR", slots_, counts_, settings, desktop_);
+  StoreMessage(slots, counts, {0.5f}, {});
+  ApplyCursorCommand("/CURSOR/X", slots, counts, settings, desktop);
+  ApplyCursorCommand("/CURSOR/Y", slots, counts, settings, desktop);
+  StoreMessage(slots, counts, {}, {});
+  ApplyCursorCommand("/CURSOR", slots, counts, settings, desktop);
 
-  EXPECT_EQ(ActionTexts(desktop_),
+  EXPECT_EQ(ActionTexts(desktop),
             (std::vector<std::string>{"SetCursorPos(960, 0)", "SetCursorPos(0, 540)",
                                       "SetCursorPos(0, 0)"}));
 }
