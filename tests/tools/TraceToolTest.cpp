@@ -11,7 +11,6 @@
 #include <chrono>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,6 +55,32 @@ std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+bool IsActionLine(const std::string& line) {
+  for (const char* call : {"SetCursorPos(", "mouse_event(", "keybd_event("}) {
+    if (line.rfind(call, 0) == 0 && line.back() == ')') return true;
+  }
+  return false;
+}
+
+// The port the tool says it listens on, or 0 before it has said so.
+int ListeningPort(const std::string& err) {
+  const std::string mark = "listening on UDP port ";
+  const std::size_t at = err.find(mark);
+  if (at == std::string::npos) return 0;
+  const std::size_t end = err.find('\n', at);
+  if (end == std::string::npos) return 0;
+  return std::stoi(err.substr(at + mark.size(), end - at - mark.size()));
 }
 
 class TraceFilesTest : public testing::Test {
@@ -148,12 +173,9 @@ TEST_P(TraceActionsTest, PrintsTheCallsTheWindowWouldMake) {
   }
   const RunResult r = Trace(arguments);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::regex action("^(SetCursorPos|mouse_event|keybd_event)\\(.*\\)$");
   std::vector<std::string> actions;
-  std::size_t start = 0;
-  for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = r.out.substr(start, end - start);
-    if (std::regex_match(line, action)) actions.push_back(line);
+  for (const std::string& line : SplitLines(r.out)) {
+    if (IsActionLine(line)) actions.push_back(line);
   }
   EXPECT_EQ(actions, GetParam().actions);
 }
@@ -251,12 +273,10 @@ class TraceListenTest : public testing::Test {
   void Start(std::vector<std::string> options) {
     options.insert(options.begin(), {kTrace, "--port", "0"});
     trace_ = std::make_unique<ChildProcess>(options, kPlainLocale);
-    const std::regex ready("listening on UDP port ([0-9]+)\n");
-    std::smatch match;
-    ASSERT_TRUE(trace_->ReadUntil(
-        [&](const ChildProcess& c) { return std::regex_search(c.Err(), match, ready); }, 5s))
+    ASSERT_TRUE(
+        trace_->ReadUntil([](const ChildProcess& c) { return ListeningPort(c.Err()) > 0; }, 5s))
         << trace_->Err();
-    port_ = std::stoi(match[1].str());
+    port_ = ListeningPort(trace_->Err());
   }
 
   void OscSend(const std::vector<std::string>& message) {
@@ -295,7 +315,15 @@ class TraceListenTest : public testing::Test {
 
   // The senders' ports are the system's choice.
   std::string OutWithoutSenderPorts() const {
-    return std::regex_replace(trace_->Out(), std::regex("on port [0-9]+\n"), "on port *\n");
+    std::string text;
+    for (std::string line : SplitLines(trace_->Out())) {
+      const std::size_t port = line.rfind(" on port ");
+      if (line.rfind("Message, Size:", 0) == 0 && port != std::string::npos) {
+        line.replace(port + 9, std::string::npos, "*");
+      }
+      text += line + "\n";
+    }
+    return text;
   }
 
   std::unique_ptr<ChildProcess> trace_;
