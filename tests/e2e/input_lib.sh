@@ -1,0 +1,154 @@
+# Shared steps of the input end-to-end tests (sourced, not run): a private Xvfb, the built
+# zeltrak program, the watching X client and OSC senders. Every wait is bounded; everything
+# started here is stopped on exit.
+
+set -euo pipefail
+
+: "${ZELTRAK_BIN:?ZELTRAK_BIN must name the folder of the built programs}"
+: "${ZELTRAK_SOURCE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+OSC_PORT=7000
+SCREEN_W=1920
+SCREEN_H=1080
+
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    timeout 5 tail --pid="${pids[i]}" -f /dev/null 2>/dev/null || kill -9 "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s "$work/zeltrak.log" ]]; then
+    echo "--- zeltrak output:" >&2
+    tail -n 20 "$work/zeltrak.log" >&2
+  fi
+  exit 1
+}
+
+failures=0
+# check NAME EXPECTED ACTUAL: one comparison, reported; the test fails at the end if any did.
+check() {
+  if [[ "$2" == "$3" ]]; then
+    echo "ok: $1"
+  else
+    echo "FAIL: $1" >&2
+    echo "  expected: $(printf '%q' "$2")" >&2
+    echo "  actual:   $(printf '%q' "$3")" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+finish() {
+  if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+# Polls CONDITION (a command) every 0.05 s for at most SECONDS.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 20))
+  while ((tries-- > 0)); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+udp_port_bound() { [[ -n "$(ss -Huln "sport = :$OSC_PORT" 2>/dev/null)" ]]; }
+
+start_display() {
+  command -v Xvfb >/dev/null || fail "Xvfb is missing (scripts/deps --test)"
+  # Xvfb picks a free display number itself and writes it once it accepts connections.
+  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=:$(head -n1 "$work/display")
+}
+
+# Starts zeltrak and waits until its window shows and it listens; ZELTRAK_WINDOW is its id.
+start_zeltrak() {
+  [[ -x "$ZELTRAK_BIN/zeltrak" ]] || fail "$ZELTRAK_BIN/zeltrak is not built"
+  if udp_port_bound; then
+    fail "UDP port $OSC_PORT is already in use before start; stop whatever holds it" \
+      "($(ss -Hulnp "sport = :$OSC_PORT" | head -n1)) and run again"
+  fi
+  "$ZELTRAK_BIN/zeltrak" >"$work/zeltrak.log" 2>&1 &
+  pids+=($!)
+  local zpid=$!
+  find_window() {
+    ZELTRAK_WINDOW=$(xdotool search --onlyvisible --name '^Zeltrak$' 2>/dev/null | head -n1)
+    [[ -n "$ZELTRAK_WINDOW" ]]
+  }
+  wait_until 20 find_window || fail "no visible window named Zeltrak within 20 s"
+  wait_until 10 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT"
+  kill -0 "$zpid" 2>/dev/null || fail "zeltrak ended"
+  # No window manager here: put the window in the top-left corner, out of the client's way.
+  xdotool windowmove "$ZELTRAK_WINDOW" 0 0
+  at_origin() { xdotool getwindowgeometry "$ZELTRAK_WINDOW" | grep -q 'Position: 0,0 '; }
+  wait_until 5 at_origin || fail "cannot move the Zeltrak window to the top-left corner"
+}
+
+# Clicks "Cursorcontrol": the check box at 200,16 (121 x 17) of the group "Function ", whose top
+# is 112 in the window's client area.
+click_cursorcontrol() {
+  xdotool mousemove --window "$ZELTRAK_WINDOW" 210 136 click 1
+}
+
+# Starts the watching X client on the part of the screen right of x=400.
+start_xclient() {
+  g++ -std=c++20 -O1 -Wall -Werror "$ZELTRAK_SOURCE/tests/e2e/input_xclient.cpp" -lX11 \
+    -o "$work/input_xclient" || fail "cannot build the X client"
+  "$work/input_xclient" 400 0 $((SCREEN_W - 400)) $SCREEN_H 250 >"$work/xclient.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 grep -q READY "$work/xclient.log" || fail "the X client did not come up"
+}
+
+osc() { oscsend 127.0.0.1 "$OSC_PORT" "$@"; }
+
+client_lines() { wc -l <"$work/xclient.log"; }
+
+client_has_since() { tail -n +$(($1 + 1)) "$work/xclient.log" | grep -q "$2"; }
+
+# Sends the sentinel key (Z, virtual key 90) and waits until the client saw its release. The
+# datagrams are handled in order, so everything sent before it has then reached the desktop.
+# Run it in the test's own shell (not inside $(...)), so that a missing sentinel ends the test.
+await_sentinel() {
+  osc /KEY/DOWN/90
+  osc /KEY/UP/90
+  wait_until 10 client_has_since "$1" '^KeyRelease z' || fail "the sentinel key did not arrive"
+}
+
+# The client's lines after line FROM, without the sentinel's own two.
+lines_since() {
+  tail -n +$(($1 + 1)) "$work/xclient.log" | grep -v -e '^KeyPress z' -e '^KeyRelease z' || true
+}
+
+pointer() {
+  local out
+  out=$(xdotool getmouselocation --shell)
+  eval "$out"
+  echo "$X $Y"
+}
+
+pointer_at() { [[ "$(pointer)" == "$1 $2" ]]; }
+
+# Puts the real pointer at X Y. (xdotool's own --sync waits long when the pointer is already
+# there, so the arrival is polled here.)
+move_pointer() {
+  xdotool mousemove "$1" "$2"
+  wait_until 5 pointer_at "$1" "$2" || fail "the pointer did not reach $1 $2"
+}
