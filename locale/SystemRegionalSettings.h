@@ -9,8 +9,8 @@
 namespace zeltrak::locale {
 
 // Decimal separator from LC_NUMERIC; short date and long time formats from LC_TIME, as
-// strftime patterns without composite conversions (%D, %T, %r ... are spelled out). Texts are
-// Windows-1252, like everything else the trace writes.
+// strftime patterns in which %x, %X and %r are spelled out from the locale's own patterns.
+// Texts are Windows-1252, like everything else the trace writes.
 osc::RegionalSettings SystemRegionalSettings();
 
 // Seconds east of UTC of the desktop's time zone at the given moment (seconds since
