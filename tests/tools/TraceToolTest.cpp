@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -83,10 +84,25 @@ int ListeningPort(const std::string& err) {
   return std::stoi(err.substr(at + mark.size(), end - at - mark.size()));
 }
 
+// Test programs run side by side, so every test's files get names of their own.
+std::string UniquePrefix() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return testing::TempDir() + "zeltrak_trace_" + std::to_string(::getpid()) + "_" + name + "_";
+}
+
 class TraceFilesTest : public testing::Test {
  protected:
+  void TearDown() override {
+    for (const std::string& path : written_) std::remove(path.c_str());
+  }
+
   std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = testing::TempDir() + "zeltrak_trace_" + name;
+    const std::string path = UniquePrefix() + name;
+    written_.push_back(path);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -98,6 +114,8 @@ class TraceFilesTest : public testing::Test {
     arguments.insert(arguments.begin(), kTrace);
     return RunProgram(arguments, environment);
   }
+
+  std::vector<std::string> written_;
 };
 
 TEST_F(TraceFilesTest, WalksEachFileAsOneDatagram) {
@@ -210,7 +228,7 @@ TEST_F(TraceFilesTest, RawKeepsTheCodePageBytes) {
 }
 
 TEST_F(TraceFilesTest, MissingFileStopsAfterTheFilesBeforeIt) {
-  const std::string missing = testing::TempDir() + "zeltrak_trace_no_such_file";
+  const std::string missing = UniquePrefix() + "no_such_file";
   const RunResult r =
       Trace({Write("cursor", kCursorMessage), missing, Write("blob", kBlobMessage)});
   EXPECT_EQ(r.status, 1);
