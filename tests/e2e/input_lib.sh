@@ -72,7 +72,7 @@ udp_port_bound() { [[ -n "$(ss -Huln "sport = :$OSC_PORT" 2>/dev/null)" ]]; }
 start_display() {
   command -v Xvfb >/dev/null || fail "Xvfb is missing (scripts/deps --test)"
   # Xvfb picks a free display number itself and writes it once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -noreset \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

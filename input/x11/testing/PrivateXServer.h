@@ -10,7 +10,8 @@ namespace zeltrak::input::x11::support {
 
 class PrivateXServer {
  public:
-  // Starts "Xvfb -screen 0 <screen> -dpi 96"; waits at most timeoutMs for it to accept
+  // Starts "Xvfb -screen 0 <screen> -dpi 96 -noreset" (no reset, so a test may close its last
+  // connection and open a new one at once); waits at most timeoutMs for it to accept
   // connections. ok() tells whether it came up; error() says why not.
   explicit PrivateXServer(const std::string& screen = "1920x1080x24", int timeoutMs = 10000);
   ~PrivateXServer();
