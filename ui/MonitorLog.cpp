@@ -1,18 +1,30 @@
 #include "ui/MonitorLog.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
 
 #include "locale/Windows1252.h"
 
 namespace zeltrak::ui {
 
-MonitorLog::MonitorLog(QPlainTextEdit& memo) : memo_(memo) {
+MonitorLog::MonitorLog(QPlainTextEdit& memo, int linesPerEdit, int msPerTurn)
+    : memo_(memo),
+      linesPerEdit_(linesPerEdit),
+      msPerTurn_(msPerTurn),
+      continuation_(std::make_unique<QTimer>()) {
   // One more block than lines: the empty block behind the last line break.
   memo_.setMaximumBlockCount(kMonitorLogMaxLines + 1);
+  continuation_->setSingleShot(true);
+  continuation_->setInterval(0);
+  QObject::connect(continuation_.get(), &QTimer::timeout, [this] { Flush(); });
 }
+
+MonitorLog::~MonitorLog() = default;
 
 QString MonitorLog::ScreenText(std::string_view line) {
   std::string utf8;
@@ -25,11 +37,58 @@ QString MonitorLog::ScreenText(std::string_view line) {
   return text;
 }
 
-void MonitorLog::AddLine(std::string_view line) { pending_.append(ScreenText(line)); }
+std::string_view MonitorLog::QueuedLine(int index) const {
+  const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
+  return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+}
+
+void MonitorLog::AddLine(std::string_view line) {
+  bytes_.append(line);
+  ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  if (PendingCount() > kMonitorLogMaxLines) {
+    // Only the newest lines would survive the trimming; skip the others now.
+    next_ = static_cast<int>(ends_.size()) - kMonitorLogMaxLines;
+    replaceAll_ = true;
+    if (next_ >= kMonitorLogMaxLines) DropAppended();  // keeps the queue's memory bounded
+  }
+}
+
+void MonitorLog::DropAppended() {
+  if (next_ == 0) return;
+  const std::uint32_t offset = ends_[next_ - 1];
+  bytes_.erase(0, offset);
+  ends_.erase(ends_.begin(), ends_.begin() + next_);
+  for (std::uint32_t& end : ends_) end -= offset;
+  next_ = 0;
+}
 
 void MonitorLog::Flush() {
-  if (pending_.isEmpty()) return;
+  if (PendingCount() == 0) return;
+  if (replaceAll_) {
+    memo_.clear();
+    replaceAll_ = false;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const int count = static_cast<int>(ends_.size());
+  do {
+    AppendEdit(std::min(count, next_ + linesPerEdit_));
+  } while (next_ < count && clock.elapsed() < msPerTurn_);
   QTextCursor cursor = memo_.textCursor();
+  cursor.movePosition(QTextCursor::End);
+  memo_.setTextCursor(cursor);
+  memo_.ensureCursorVisible();
+  if (next_ == count) {
+    bytes_.clear();
+    ends_.clear();
+    next_ = 0;
+  } else {
+    continuation_->start();
+  }
+}
+
+void MonitorLog::AppendEdit(int end) {
+  QTextCursor cursor(memo_.document());
   cursor.movePosition(QTextCursor::End);
   // Ending on a line break (or empty) means the last block is empty: the line goes in front
   // of a line break. Otherwise text stands behind the last break (typed by the user), and
@@ -37,10 +96,10 @@ void MonitorLog::Flush() {
   // appending one line at a time, where an empty line behind typed text ends on a break.
   bool endsWithBreak = cursor.block().length() <= 1;
   QString text;
-  qsizetype size = 0;
-  for (const QString& line : pending_) size += line.size() + 1;
-  text.reserve(size);
-  for (const QString& line : pending_) {
+  text.reserve(static_cast<qsizetype>(ends_[end - 1] - (next_ == 0 ? 0 : ends_[next_ - 1])) +
+               (end - next_));
+  for (int i = next_; i < end; ++i) {
+    const QString line = ScreenText(QueuedLine(i));
     if (endsWithBreak) {
       text += line;
       text += QLatin1Char('\n');
@@ -50,14 +109,16 @@ void MonitorLog::Flush() {
       endsWithBreak = line.isEmpty();
     }
   }
-  pending_.clear();
+  next_ = end;
   cursor.insertText(text);
-  memo_.setTextCursor(cursor);
-  memo_.ensureCursorVisible();
 }
 
 void MonitorLog::Clear() {
-  pending_.clear();
+  bytes_.clear();
+  ends_.clear();
+  next_ = 0;
+  replaceAll_ = false;
+  continuation_->stop();
   memo_.clear();
 }
 

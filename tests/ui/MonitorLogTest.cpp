@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <string>
 #include <vector>
@@ -23,13 +24,22 @@ QString AppendOneByOne(const QString& start, const std::vector<std::string>& lin
   return memo.toPlainText();
 }
 
-QString AppendBatched(const QString& start, const std::vector<std::string>& lines) {
+// Runs the event loop until the log has taken every queued line.
+bool Drained(const MonitorLog& log) {
+  for (int turn = 0; turn < 1000 && log.PendingCount() > 0; ++turn) {
+    QCoreApplication::processEvents();
+  }
+  return log.PendingCount() == 0;
+}
+
+QString AppendBatched(const QString& start, const std::vector<std::string>& lines, int linesPerEdit,
+                      int msPerTurn) {
   QPlainTextEdit memo;
   memo.setPlainText(start);
-  MonitorLog log(memo);
+  MonitorLog log(memo, linesPerEdit, msPerTurn);
   for (const std::string& line : lines) log.AddLine(line);
   log.Flush();
-  EXPECT_EQ(log.PendingCount(), 0);
+  EXPECT_TRUE(Drained(log));
   return memo.toPlainText();
 }
 
@@ -48,8 +58,26 @@ TEST(MonitorLog, BatchReadsLineForLineAsSingleAppends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start.toStdString());
     EXPECT_EQ(AppendOneByOne(c.start, lines), c.expected);
-    EXPECT_EQ(AppendBatched(c.start, lines), c.expected);
+    EXPECT_EQ(AppendBatched(c.start, lines, kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn),
+              c.expected);
+    // Split over several edits of one line: within one turn, and one per turn.
+    EXPECT_EQ(AppendBatched(c.start, lines, 1, kMonitorLogMsPerTurn), c.expected);
+    EXPECT_EQ(AppendBatched(c.start, lines, 1, 0), c.expected);
   }
+}
+
+TEST(MonitorLog, ClearDropsWhatIsStillQueued) {
+  QPlainTextEdit memo;
+  MonitorLog log(memo, 2, 0);  // one edit of two lines per turn
+  for (const char* line : {"a", "b", "c", "d", "e"}) log.AddLine(line);
+  log.Flush();
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\n"));
+  log.Clear();
+  EXPECT_TRUE(Drained(log));
+  EXPECT_EQ(memo.toPlainText(), QString());
+  log.AddLine("f");
+  log.Flush();
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("f\n"));
 }
 
 TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
@@ -64,13 +92,14 @@ TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
 TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {
   QPlainTextEdit memo;
   memo.setPlainText(QStringLiteral(" \n"));
-  MonitorLog log(memo);
-  const int total = kMonitorLogMaxLines + 5000;
+  MonitorLog log(memo, 3000, 0);  // the queue outgrows the log between turns
+  const int total = 2 * kMonitorLogMaxLines + 5000;
   for (int i = 0; i < total; ++i) {
     log.AddLine(std::to_string(i));
     if (i % 7000 == 0) log.Flush();  // batches of uneven size
   }
   log.Flush();
+  ASSERT_TRUE(Drained(log));
   const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), kMonitorLogMaxLines + 1);
   EXPECT_EQ(lines.front(), QString::number(total - kMonitorLogMaxLines));
