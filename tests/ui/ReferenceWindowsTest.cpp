@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,24 @@ TEST_F(ReferenceWindowsTest, AsciiWindowOpensAtItsPlaceAndAMinimisedOneStaysMini
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   EXPECT_TRUE(keycodes.isVisible());
   EXPECT_TRUE(SendAndWaitForLines(port, {'/', 'a', 0, 0}, 4));
+}
+
+TEST_F(ReferenceWindowsTest, ClosingTheMainWindowEndsTheProgramWhileOneIsOpen) {
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  ASSERT_TRUE(keycodes.isVisible() && ascii.isVisible());
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  // The program's loop: closing the Special Keycodes window ends nothing, closing the main
+  // window ends the loop although the ASCII-Codes window is still open.
+  QTimer::singleShot(0, &keycodes, [&] { keycodes.close(); });
+  QTimer::singleShot(50, form.get(), [&] {
+    EXPECT_EQ(lastClosed.count(), 0);
+    form->close();
+  });
+  QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(7); });  // bound: no ending
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(lastClosed.count(), 1);
+  EXPECT_FALSE(ascii.isVisible());  // closed with the program
 }
 
 }  // namespace
