@@ -11,7 +11,6 @@ namespace zeltrak::ui {
 
 QPlainTextEdit* MakeReferenceMemo(QWidget& window, const std::vector<std::string>& lines) {
   ApplyWindowFont(window);
-  window.setBackgroundRole(QPalette::Button);
   auto* memo = new QPlainTextEdit(&window);
   memo->setObjectName(QStringLiteral("Memo1"));
   QString text;

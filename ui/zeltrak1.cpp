@@ -102,8 +102,6 @@ TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings s
     : QWidget(parent), desktop_(&desktop), walker_(std::move(settings)) {
   setWindowTitle(QStringLiteral("Zeltrak"));
   setFont(WindowFont());
-  setBackgroundRole(QPalette::Button);
-  setAutoFillBackground(true);
 
   BuildSourceGroup();
   BuildFunctionGroup();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,20 @@ std::string SystemHostName() {
   char name[256] = {};
   ::gethostname(name, sizeof name - 1);
   return name;
+}
+
+// Pixels of a rendered widget whose colour leans clearly towards one channel.
+int PixelsLeaning(QWidget& widget, bool towardsRed) {
+  const QImage image = widget.grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int lead = towardsRed ? c.red() - c.blue() : c.blue() - c.red();
+      if (lead > 40) ++count;
+    }
+  }
+  return count;
 }
 
 TEST_F(WindowFixture, StateAtFirstShow) {
@@ -60,6 +75,10 @@ TEST_F(WindowFixture, StateAtFirstShow) {
   EXPECT_EQ(form->GroupBox1->geometry(), QRect(0, 112, form->width(), 241));
   EXPECT_EQ(form->UDPMemo->geometry().top(), 353);
   EXPECT_EQ(form->Button1->geometry(), QRect(255, 360, 59, 17));
+  // Values in maroon, captions not.
+  EXPECT_GT(PixelsLeaning(*form->BufferSize, true), 0);
+  EXPECT_GT(PixelsLeaning(*form->LaScreen, true), 0);
+  EXPECT_EQ(PixelsLeaning(*form->BufferSizeLabel, true), 0);
 }
 
 TEST_F(WindowFixture, WidthStaysFixedWhileTheLogTakesTheHeight) {
@@ -79,6 +98,7 @@ TEST_F(WindowFixture, WidthStaysFixedWhileTheLogTakesTheHeight) {
 TEST_F(WindowFixture, ClearEmptiesTheLogAndTheNextLineStandsFirst) {
   OpenFormOnFreePort();
   ASSERT_TRUE(SendAndWaitForLines(port, kShort, 3));
+  EXPECT_GT(PixelsLeaning(*form->UDPMemo->viewport(), false), 0);  // the log writes in navy
   QTest::mouseClick(form->Button1, Qt::LeftButton);
   EXPECT_EQ(form->UDPMemo->toPlainText(), QString());
   QTest::mouseClick(form->Button1, Qt::LeftButton);  // on an empty log
