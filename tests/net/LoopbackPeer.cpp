@@ -61,6 +61,7 @@ void LoopbackSender::SendTo(int port, const Bytes& datagram) const {
 
 PortBlocker::PortBlocker(int port) : fd_(BoundSocket(INADDR_ANY, port)) {
   if (fd_ < 0) throw std::runtime_error("cannot take port " + std::to_string(port));
+  port_ = LocalPort(fd_);
 }
 
 PortBlocker::~PortBlocker() { ::close(fd_); }

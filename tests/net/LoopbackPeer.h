@@ -1,6 +1,6 @@
 #pragma once
-// The other end of the wire for the UDP service's tests: a plain sender on 127.0.0.1, plus
-// probes of which ports are taken and how many descriptors the process holds.
+// The other end of the wire for the tests of the UDP service and the window: a plain sender on
+// 127.0.0.1, plus probes of which ports are taken and how many descriptors the process holds.
 
 #include <chrono>
 #include <cstdint>
@@ -28,7 +28,8 @@ class LoopbackSender {
   int port_ = 0;
 };
 
-// A UDP socket holding a port on all local addresses, the way another program would.
+// A UDP socket holding a port on all local addresses, the way another program would; port 0
+// takes any free one.
 class PortBlocker {
  public:
   explicit PortBlocker(int port);
@@ -36,8 +37,11 @@ class PortBlocker {
   PortBlocker(const PortBlocker&) = delete;
   PortBlocker& operator=(const PortBlocker&) = delete;
 
+  int Port() const { return port_; }
+
  private:
   int fd_ = -1;
+  int port_ = 0;
 };
 
 // A port that was free a moment ago.

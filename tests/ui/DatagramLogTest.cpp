@@ -84,9 +84,9 @@ TEST_P(DatagramLogTest, MonitorOffWritesNothingButCommandsStillRun) {
   form->chOSCMon->setChecked(false);
   desktop.ClearCalls();
 
-  ASSERT_TRUE(sender.Send(port, example.datagram));
+  ASSERT_NO_THROW(sender.SendTo(port, example.datagram));
   // A key command sent behind it shows, by its key press, that both were handled.
-  ASSERT_TRUE(sender.Send(port, Concat({OscString("/KEY/DOWN/66"), OscString(",")})));
+  ASSERT_NO_THROW(sender.SendTo(port, Concat({OscString("/KEY/DOWN/66"), OscString(",")})));
   ASSERT_TRUE(WaitUntil([&] { return desktop.Actions().size() >= example.actions.size() + 1; }));
 
   EXPECT_EQ(form->UDPMemo->toPlainText(), QStringLiteral(" \n"));
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowFixture, EmptyAndOversizedDatagramsDoNotStopReception) {
   OpenFormOnFreePort();
-  ASSERT_TRUE(sender.Send(port, {}));
-  ASSERT_TRUE(sender.Send(port, Bytes(9000, 0x41)));
+  ASSERT_NO_THROW(sender.SendTo(port, {}));
+  ASSERT_NO_THROW(sender.SendTo(port, Bytes(9000, 0x41)));
   ASSERT_TRUE(SendAndWaitForLines(port, kCursorMessage, 6));
 
   const QStringList lines = LogLines(*form->UDPMemo);
@@ -135,7 +135,7 @@ TEST_F(WindowFixture, MonitorLinesOfManyDatagramsKeepArrivalOrder) {
   OpenFormOnFreePort();
   constexpr int kDatagrams = 300;
   for (int i = 0; i < kDatagrams; ++i) {
-    ASSERT_TRUE(sender.Send(port, OscString("/n" + std::to_string(i))));
+    ASSERT_NO_THROW(sender.SendTo(port, OscString("/n" + std::to_string(i))));
   }
   ASSERT_TRUE(WaitUntil([&] { return LogLines(*form->UDPMemo).size() >= 2 + 4 * kDatagrams; }));
   const QStringList lines = LogLines(*form->UDPMemo);

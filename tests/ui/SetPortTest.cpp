@@ -104,7 +104,7 @@ TEST_F(SetPortTest, SamePortRestartsTheService) {
 }
 
 TEST_F(SetPortTest, PortInUseAtStartUpIsReportedAndSetPortRecovers) {
-  UdpPortHolder busy(0);
+  PortBlocker busy(0);
   OpenForm(busy.Port());
 
   ASSERT_EQ(boxes.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(SetPortTest, PortInUseAtStartUpIsReportedAndSetPortRecovers) {
 TEST_F(SetPortTest, PortInUseOnSetPortKeepsTheLabelAndReleasesTheOldPort) {
   OpenFormOnFreePort();
   const int oldPort = port;
-  UdpPortHolder busy(0);
+  PortBlocker busy(0);
 
   SetPortText(QString::number(busy.Port()));
 

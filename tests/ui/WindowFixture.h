@@ -17,11 +17,16 @@
 #include "input/recording/RecordingDesktop.h"
 #include "net/UDPServer.h"
 #include "osc/RegionalSettings.h"
-#include "tests/ui/LoopbackUdp.h"
+#include "tests/net/LoopbackPeer.h"
 #include "ui/ErrorBox.h"
 #include "ui/zeltrak1.h"
 
 namespace zeltrak::ui::test {
+
+using net::testing::FreeUdpPort;
+using net::testing::LoopbackSender;
+using net::testing::PortBlocker;
+using net::testing::UdpPortIsFree;
 
 struct ShownBox {
   QString caption;
@@ -75,13 +80,13 @@ class WindowFixture : public ::testing::Test {
   // Sends a datagram and waits until the log has at least `lines` more lines.
   bool SendAndWaitForLines(int toPort, const std::vector<std::uint8_t>& bytes, int lines) {
     const int before = static_cast<int>(LogLines(*form->UDPMemo).size());
-    if (!sender.Send(toPort, bytes)) return false;
+    sender.SendTo(toPort, bytes);  // throws when the system refuses it
     return WaitUntil([&] { return LogLines(*form->UDPMemo).size() >= before + lines; });
   }
 
   input::RecordingDesktop desktop;
   osc::RegionalSettings settings;  // "." and day.month.year
-  UdpSender sender;
+  LoopbackSender sender;
   int port = 0;
   std::vector<ShownBox> boxes;
   std::unique_ptr<TUDPMainForm> form;
