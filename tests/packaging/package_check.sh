@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Checks a built Debian package of Zeltrak with Debian's own tools, then installs it with apt,
+# uses the installed files, starts the program the way the menu entry does, and removes the
+# package again. Needs root (or sudo) for apt-get; leaves the machine as it found it.
+#   tests/packaging/package_check.sh build/zeltrak_<version>_amd64.deb
+set -euo pipefail
+
+deb=$(realpath "${1:?path of the .deb}")
+id=io.github.zeltrak.Zeltrak
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in lintian desktop-file-validate appstreamcli dpkg-deb apt-get man Xvfb xdotool xprop unshare; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test)"
+done
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+
+work=$(mktemp -d)
+installed_here=false
+xvfb_pid=
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if $installed_here; then
+    "${sudo_cmd[@]}" apt-get remove -y -q -o DPkg::Lock::Timeout=300 zeltrak >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== lintian =="
+# Errors and warnings fail; the informational tags are printed for the reader.
+lintian --info --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian" || true
+if grep -qE '^[EW]: ' "$work/lintian"; then fail "lintian reports errors or warnings"; fi
+
+echo "== contents =="
+dpkg-deb -x "$deb" "$work/root"
+for path in usr/bin/zeltrak usr/bin/zeltrak-trace \
+  "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+  "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/128x128/apps/$id.png" \
+  usr/share/man/man1/zeltrak.1.gz usr/share/man/man1/zeltrak-trace.1.gz \
+  usr/share/bash-completion/completions/zeltrak-trace \
+  usr/share/doc/zeltrak/copyright usr/share/doc/zeltrak/changelog.gz; do
+  [[ -f "$work/root/$path" ]] || fail "the package lacks /$path"
+done
+[[ "$(file -b "$work/root/usr/share/icons/hicolor/128x128/apps/$id.png")" == "PNG image data, 128 x 128,"* ]] ||
+  fail "the 128 px icon is not a 128 x 128 PNG"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libxtst6 libc6; do
+  [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+
+echo "== desktop-file-validate, appstreamcli validate --no-net =="
+desktop-file-validate "$work/root/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml"
+
+echo "== apt-get install =="
+if dpkg-query -W -f='${Status}' zeltrak 2>/dev/null | grep -q "install ok installed"; then
+  fail "a zeltrak package is installed already; this check installs and removes its own, so" \
+    "remove that one first (apt-get remove zeltrak)"
+fi
+installed_here=true
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
+  -o DPkg::Lock::Timeout=300 "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
+version=$(dpkg-deb -f "$deb" Version)
+[[ "$(dpkg-query -W -f='${Version}' zeltrak)" == "$version" ]] || fail "dpkg does not list zeltrak $version"
+[[ "$(/usr/bin/zeltrak-trace --version)" == "zeltrak-trace $version" ]] || fail "/usr/bin/zeltrak-trace --version"
+for page in zeltrak zeltrak-trace; do
+  [[ "$(man -w "$page")" == "/usr/share/man/man1/$page.1.gz" ]] || fail "man -w $page: $(man -w "$page" 2>&1)"
+  MANWIDTH=80 man "$page" 2>/dev/null | grep -q '^NAME' || fail "man $page shows no page"
+done
+# bash-completion finds the completion by the command's name, as in an interactive shell.
+bash -c 'source /usr/share/bash-completion/bash_completion; __load_completion zeltrak-trace; complete -p zeltrak-trace' |
+  grep -q -- '-F _zeltrak_trace' || fail "bash-completion does not load the completion of zeltrak-trace"
+
+echo "== the menu entry starts the installed program =="
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/$id.desktop)
+wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$id.desktop)
+[[ "$(command -v "${exec_line%% *}")" == /usr/bin/zeltrak ]] || fail "Exec=$exec_line is not /usr/bin/zeltrak"
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+exec 3>&-
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+display=:$(head -n1 "$work/display")
+# Its own network namespace, so the program's port is free and nothing outside sees it.
+(cd "$work" && DISPLAY=$display PATH=/usr/bin:/bin exec unshare -n sh -c \
+  "ip link set lo up && exec timeout 60 $exec_line" >"$work/zeltrak.log" 2>&1) &
+zeltrak_pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(DISPLAY=$display xdotool search --class "^$wm_class\$" 2>/dev/null | head -n1) || true
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { cat "$work/zeltrak.log" >&2; fail "no window of class $wm_class appeared"; }
+[[ "$(DISPLAY=$display xdotool getwindowname "$window")" == Zeltrak ]] || fail "the window is not named Zeltrak"
+kill "$zeltrak_pid"
+wait "$zeltrak_pid" 2>/dev/null || true
+
+echo "== apt-get remove =="
+"${sudo_cmd[@]}" apt-get remove -y -q -o DPkg::Lock::Timeout=300 zeltrak >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get remove"; }
+installed_here=false
+! dpkg-query -W -f='${Status}' zeltrak 2>/dev/null | grep -q "install ok installed" || fail "zeltrak still installed"
+for path in /usr/bin/zeltrak /usr/bin/zeltrak-trace /usr/share/applications/$id.desktop /usr/share/man/man1/zeltrak.1.gz; do
+  [[ ! -e "$path" ]] || fail "$path is left after removal"
+done
+echo "package check: all checks passed ($deb)"
