@@ -46,6 +46,7 @@ for path in usr/bin/zeltrak usr/bin/zeltrak-trace \
 done
 [[ "$(file -b "$work/root/usr/share/icons/hicolor/128x128/apps/$id.png")" == "PNG image data, 128 x 128,"* ]] ||
   fail "the 128 px icon is not a 128 x 128 PNG"
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *fonts-liberation* ]] || fail "the package does not recommend fonts-liberation"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libxtst6 libc6; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
