@@ -31,16 +31,16 @@ void Check(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
 
-class PatternSink : public zeltrak::osc::TraceSink {
+class PatternSink {
  public:
   PatternSink(std::uint8_t mode, std::uint8_t mask) : mode_(mode % 3), mask_(mask) {}
-  bool MonitorOn() override {
+  bool MonitorOn() {
     const int ask = asks++;
     last_ = mode_ == 1 || (mode_ == 2 && ((mask_ >> (ask % 8)) & 1));
     answers.push_back(last_);
     return last_;
   }
-  void WriteLine(std::string_view line) override {
+  void WriteLine(std::string_view line) {
     Check(last_, "a line was written without the monitor saying yes");
     last_ = false;
     lines.emplace_back(line);
@@ -60,10 +60,10 @@ struct Call {
   MessageCounts counts;
 };
 
-class CheckingHandler : public zeltrak::osc::MessageHandler {
+class CheckingHandler {
  public:
   void HandleMessage(std::string_view upperAddress, const ArgumentSlots&,
-                     const MessageCounts& counts) override {
+                     const MessageCounts& counts) {
     for (int c : {counts.FloatCount, counts.IntCount, counts.StringCount}) {
       Check(c >= 0 && c <= kSlotCount, "a count left the slots");
     }

@@ -1,37 +1,30 @@
 #pragma once
-// A read-only view over exactly one received datagram, read front to back.
-// A read of n bytes delivers what remains, at most n, and never fails.
+// A read-only view over exactly one received datagram, read front to back: the one byte
+// cursor of the decoding core. The readers take what they need and never read past the end.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace zeltrak::osc {
 
 class DatagramStream {
  public:
-  DatagramStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  DatagramStream(const std::uint8_t* data, std::size_t size)
+      : begin_(data), next_(data), end_(data + size) {}
 
-  // Copies up to n bytes to dst, advances by that many and returns the count (0 at the end).
-  std::size_t Read(void* dst, std::size_t n) {
-    const std::size_t left = size_ - position_;
-    const std::size_t take = n < left ? n : left;
-    if (take != 0) std::memcpy(dst, data_ + position_, take);
-    position_ += take;
-    return take;
-  }
-
-  std::size_t Size() const { return size_; }
-  std::size_t Position() const { return position_; }
-  std::size_t Remaining() const { return size_ - position_; }
-  // The bytes not read yet; lets readers scan without copying.
-  const std::uint8_t* Current() const { return data_ + position_; }
-  void Skip(std::size_t n) { position_ += n < Remaining() ? n : Remaining(); }
+  std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
+  std::size_t Position() const { return static_cast<std::size_t>(next_ - begin_); }
+  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - next_); }
+  // The bytes not read yet, so readers look at them in place rather than copy them.
+  const std::uint8_t* Current() const { return next_; }
+  // `n` is at most Remaining().
+  void Skip(std::size_t n) { next_ += n; }
+  void SkipToEnd() { next_ = end_; }
 
  private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
+  const std::uint8_t* begin_;
+  const std::uint8_t* next_;
+  const std::uint8_t* end_;
 };
 
 }  // namespace zeltrak::osc

@@ -1,6 +1,7 @@
 #pragma once
 // The command stage: receives every message's upper-cased address while the slots and
-// counts hold that message's arguments.
+// counts hold that message's arguments. A type, not an interface: the walker is built for
+// each handler, so the call costs what the handling costs.
 
 #include <string_view>
 
@@ -8,11 +9,10 @@
 
 namespace zeltrak::osc {
 
-class MessageHandler {
- public:
-  virtual ~MessageHandler() = default;
-  virtual void HandleMessage(std::string_view upperAddress, const ArgumentSlots& slots,
-                             const MessageCounts& counts) = 0;
+template <typename Handler>
+concept MessageHandler = requires(Handler& handler, std::string_view upperAddress,
+                                  const ArgumentSlots& argumentSlots, const MessageCounts& counts) {
+  handler.HandleMessage(upperAddress, argumentSlots, counts);
 };
 
 }  // namespace zeltrak::osc

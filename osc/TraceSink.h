@@ -1,17 +1,18 @@
 #pragma once
-// Where the walker's trace lines go, and whether the monitor is on right now.
+// Where the walker's trace lines go, and whether the monitor is on right now. A type, not an
+// interface: the walker is built for each sink, so asking costs what the answer costs.
 
+#include <concepts>
 #include <string_view>
 
 namespace zeltrak::osc {
 
-class TraceSink {
- public:
-  virtual ~TraceSink() = default;
+template <typename Sink>
+concept TraceSink = requires(Sink& sink, std::string_view line) {
   // Asked before every line; no text is built while it answers false.
-  virtual bool MonitorOn() = 0;
+  { sink.MonitorOn() } -> std::convertible_to<bool>;
   // One line, Windows-1252 bytes, without a line break of its own.
-  virtual void WriteLine(std::string_view line) = 0;
+  sink.WriteLine(line);
 };
 
 }  // namespace zeltrak::osc

@@ -26,14 +26,15 @@ bool LineBuffer::FlushTo(std::FILE* stream) {
   return std::fflush(stream) == 0 && written;
 }
 
-ActionPrinter::ActionPrinter(LineBuffer& out, const input::CursorSettings& settings,
+ActionPrinter::ActionPrinter(LineBuffer& out, bool print, const input::CursorSettings& settings,
                              std::int32_t screenWidth, std::int32_t screenHeight)
-    : out_(out), settings_(settings) {
+    : out_(out), print_(print), settings_(settings) {
   desktop_.SetScreenSize(screenWidth, screenHeight);
 }
 
 void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                                   const osc::MessageCounts& counts) {
+  if (!print_) return;
   // Only this message's calls are kept; the cursor position carries over.
   desktop_.ClearCalls();
   input::ApplyCursorCommand(upperAddress, slots, counts, settings_, desktop_);

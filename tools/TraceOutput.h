@@ -8,19 +8,18 @@
 
 #include "input/CursorCommand.h"
 #include "input/recording/RecordingDesktop.h"
-#include "osc/MessageHandler.h"
-#include "osc/TraceSink.h"
+#include "osc/ArgumentSlots.h"
 
 namespace zeltrak::tools {
 
-class LineBuffer : public osc::TraceSink {
+class LineBuffer {
  public:
   explicit LineBuffer(bool raw) : raw_(raw) {}
 
   // The monitor is always on: showing the trace is the tool's whole purpose.
-  bool MonitorOn() override { return true; }
+  bool MonitorOn() { return true; }
   // A trace line, Windows-1252, decoded to UTF-8 unless raw.
-  void WriteLine(std::string_view line) override;
+  void WriteLine(std::string_view line);
   // A line of the tool's own, already in the output's encoding.
   void WriteOwnLine(std::string_view line);
   // Writes out and flushes everything buffered; false if the stream failed.
@@ -31,25 +30,21 @@ class LineBuffer : public osc::TraceSink {
   std::string pending_;
 };
 
-// Runs the cursor and key commands on a recording desktop and writes the calls they made.
-class ActionPrinter : public osc::MessageHandler {
+// With `print` set, runs the cursor and key commands on a recording desktop and writes the
+// calls they made; without, does nothing.
+class ActionPrinter {
  public:
-  ActionPrinter(LineBuffer& out, const input::CursorSettings& settings, std::int32_t screenWidth,
-                std::int32_t screenHeight);
+  ActionPrinter(LineBuffer& out, bool print, const input::CursorSettings& settings,
+                std::int32_t screenWidth, std::int32_t screenHeight);
 
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
-                     const osc::MessageCounts& counts) override;
+                     const osc::MessageCounts& counts);
 
  private:
   LineBuffer& out_;
+  bool print_;
   input::CursorSettings settings_;
   input::RecordingDesktop desktop_;
-};
-
-class NoActions : public osc::MessageHandler {
- public:
-  void HandleMessage(std::string_view, const osc::ArgumentSlots&,
-                     const osc::MessageCounts&) override {}
 };
 
 }  // namespace zeltrak::tools

@@ -43,7 +43,7 @@ bool IsLasting(int error) {
 }  // namespace
 
 ListenResult ListenAndTrace(int port, osc::DatagramWalker& walker, osc::ArgumentSlots& slots,
-                            LineBuffer& out, osc::MessageHandler& handler) {
+                            LineBuffer& out, ActionPrinter& handler) {
   // The stop signals stay blocked except while waiting, so none slips in between the check
   // and the wait.
   sigset_t stopSignals;

@@ -19,6 +19,6 @@ struct ListenResult {
 inline constexpr std::size_t kReceiveBufferSize = 8192;
 
 ListenResult ListenAndTrace(int port, osc::DatagramWalker& walker, osc::ArgumentSlots& slots,
-                            LineBuffer& out, osc::MessageHandler& handler);
+                            LineBuffer& out, ActionPrinter& handler);
 
 }  // namespace zeltrak::tools

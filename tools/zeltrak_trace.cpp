@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 int TraceFiles(const TraceOptions& options, zeltrak::osc::DatagramWalker& walker,
                zeltrak::osc::ArgumentSlots& slots, zeltrak::tools::LineBuffer& out,
-               zeltrak::osc::MessageHandler& handler) {
+               zeltrak::tools::ActionPrinter& handler) {
   std::vector<std::uint8_t> bytes;
   for (const std::string& path : options.files) {
     if (!ReadWholeFile(path, bytes)) {
@@ -67,20 +66,15 @@ int main(int argc, char** argv) {
   zeltrak::osc::DatagramWalker walker(zeltrak::locale::SystemRegionalSettings());
   zeltrak::osc::ArgumentSlots slots;
   zeltrak::tools::LineBuffer out(options.raw);
-  std::unique_ptr<zeltrak::osc::MessageHandler> handler;
-  if (options.actions) {
-    const zeltrak::input::CursorSettings settings{true, options.sourceX, options.sourceY,
-                                                  options.sourceLeft};
-    handler = std::make_unique<zeltrak::tools::ActionPrinter>(out, settings, options.screenWidth,
-                                                              options.screenHeight);
-  } else {
-    handler = std::make_unique<zeltrak::tools::NoActions>();
-  }
+  const zeltrak::input::CursorSettings settings{true, options.sourceX, options.sourceY,
+                                                options.sourceLeft};
+  zeltrak::tools::ActionPrinter handler(out, options.actions, settings, options.screenWidth,
+                                        options.screenHeight);
 
-  if (!options.files.empty()) return TraceFiles(options, walker, slots, out, *handler);
+  if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 
   const zeltrak::tools::ListenResult result =
-      zeltrak::tools::ListenAndTrace(options.port, walker, slots, out, *handler);
+      zeltrak::tools::ListenAndTrace(options.port, walker, slots, out, handler);
   if (result.exitCode != 0) std::fprintf(stderr, "zeltrak-trace: %s\n", result.error.c_str());
   return result.exitCode;
 }

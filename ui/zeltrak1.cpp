@@ -68,11 +68,11 @@ QComboBox* MakeSourceList(QWidget* parent, int top) {
 }  // namespace
 
 // Trace lines go to the log only while "OSCMonitor" is ticked at the moment each is due.
-class TUDPMainForm::MonitorSink : public osc::TraceSink {
+class TUDPMainForm::MonitorSink {
  public:
   MonitorSink(QCheckBox& monitorBox, MonitorLog& log) : monitorBox_(monitorBox), log_(log) {}
-  bool MonitorOn() override { return monitorBox_.isChecked(); }
-  void WriteLine(std::string_view line) override { log_.AddLine(line); }
+  bool MonitorOn() { return monitorBox_.isChecked(); }
+  void WriteLine(std::string_view line) { log_.AddLine(line); }
 
  private:
   QCheckBox& monitorBox_;
@@ -81,11 +81,11 @@ class TUDPMainForm::MonitorSink : public osc::TraceSink {
 
 // Every message goes to the cursor commands, with the settings as they stand right now, and
 // then to the key commands.
-class TUDPMainForm::CommandStage : public osc::MessageHandler {
+class TUDPMainForm::CommandStage {
  public:
   CommandStage(TUDPMainForm& form, input::DesktopInput& desktop) : form_(form), desktop_(desktop) {}
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& argumentSlots,
-                     const osc::MessageCounts& counts) override {
+                     const osc::MessageCounts& counts) {
     const input::CursorSettings settings{form_.ChCursor->isChecked(), form_.CoX->currentIndex(),
                                          form_.CoY->currentIndex(), form_.coLeft->currentIndex()};
     input::ApplyCursorCommand(upperAddress, argumentSlots, counts, settings, desktop_);

@@ -39,17 +39,17 @@ struct Options {
   bool peer = true;
 };
 
-class MonitorOff : public osc::TraceSink {
+class MonitorOff {
  public:
-  bool MonitorOn() override { return false; }
-  void WriteLine(std::string_view) override { ++lines; }
+  bool MonitorOn() { return false; }
+  void WriteLine(std::string_view) { ++lines; }
   long lines = 0;
 };
 
-class CursorCounter : public osc::MessageHandler {
+class CursorCounter {
  public:
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots&,
-                     const osc::MessageCounts& counts) override {
+                     const osc::MessageCounts& counts) {
     if (upperAddress == "/CURSOR" && counts.FloatCount == 2) ++cursorMessages;
   }
   long cursorMessages = 0;

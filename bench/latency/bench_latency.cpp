@@ -58,17 +58,17 @@ std::vector<std::uint8_t> CursorDatagram(float x, float y) {
   return d;
 }
 
-class NoMonitor : public zeltrak::osc::TraceSink {
+class NoMonitor {
  public:
-  bool MonitorOn() override { return false; }
-  void WriteLine(std::string_view) override {}
+  bool MonitorOn() { return false; }
+  void WriteLine(std::string_view) {}
 };
 
-class Commands : public zeltrak::osc::MessageHandler {
+class Commands {
  public:
   explicit Commands(zeltrak::input::DesktopInput& desktop) : desktop_(desktop) {}
   void HandleMessage(std::string_view address, const zeltrak::osc::ArgumentSlots& slots,
-                     const zeltrak::osc::MessageCounts& counts) override {
+                     const zeltrak::osc::MessageCounts& counts) {
     zeltrak::input::CursorSettings settings;
     settings.cursorControl = true;
     zeltrak::input::ApplyCursorCommand(address, slots, counts, settings, desktop_);

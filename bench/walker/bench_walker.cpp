@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -44,40 +45,49 @@ const Bytes kBundle = Cat({Padded("#bundle"),
 
 const Bytes& Datagram(const std::string& name) { return name == "cursor" ? kCursor : kBundle; }
 
-class BenchSink : public zeltrak::osc::TraceSink {
+// The monitor switch as a flag read in place: each question is a real load, since the flag
+// is volatile, as a switch another part of the program may flip.
+class BenchSink {
  public:
   explicit BenchSink(bool on) : on_(on) {}
-  bool MonitorOn() override { return on_; }
-  void WriteLine(std::string_view line) override {
+  bool MonitorOn() { return on_; }
+  void WriteLine(std::string_view line) {
     benchmark::DoNotOptimize(line.data());
     benchmark::DoNotOptimize(line.size());
   }
 
  private:
-  bool on_;
+  volatile bool on_;
 };
 
-class BenchHandler : public zeltrak::osc::MessageHandler {
+class BenchHandler {
  public:
   void HandleMessage(std::string_view address, const zeltrak::osc::ArgumentSlots& slots,
-                     const zeltrak::osc::MessageCounts& counts) override {
+                     const zeltrak::osc::MessageCounts& counts) {
     benchmark::DoNotOptimize(address.data());
     benchmark::DoNotOptimize(slots.FloatSlots[0]);
     benchmark::DoNotOptimize(counts.FloatCount);
   }
 };
 
-void Zeltrak(benchmark::State& state, const Bytes& bytes, bool monitorOn) {
-  zeltrak::osc::DatagramWalker walker;
-  zeltrak::osc::ArgumentSlots slots;
-  BenchSink sink(monitorOn);
-  BenchHandler handler;
-  for (auto _ : state) {
-    zeltrak::osc::DatagramStream stream(bytes.data(), bytes.size());
-    walker.Walk(stream, {"10.0.0.5", 9000}, slots, sink, handler);
-    benchmark::ClobberMemory();
+// Each contender decodes one datagram per call of Once(); the benchmarks and the counting
+// mode run the same code.
+class ZeltrakWalk {
+ public:
+  ZeltrakWalk(const Bytes& bytes, bool monitorOn) : bytes_(bytes), sink_(monitorOn) {}
+  bool Once() {
+    zeltrak::osc::DatagramStream stream(bytes_.data(), bytes_.size());
+    walker_.Walk(stream, {"10.0.0.5", 9000}, slots_, sink_, handler_);
+    return true;
   }
-}
+
+ private:
+  const Bytes& bytes_;
+  zeltrak::osc::DatagramWalker walker_;
+  zeltrak::osc::ArgumentSlots slots_;
+  BenchSink sink_;
+  BenchHandler handler_;
+};
 
 void ReadLoMessage(lo_message message) {
   const int argc = lo_message_get_argc(message);
@@ -100,39 +110,40 @@ void ReadLoMessage(lo_message message) {
   }
 }
 
+bool LoMessage(char* data, std::size_t size) {
+  int result = 0;
+  benchmark::DoNotOptimize(lo_get_path(data, static_cast<ssize_t>(size)));
+  lo_message message = lo_message_deserialise(data, size, &result);
+  if (message == nullptr) return false;
+  ReadLoMessage(message);
+  lo_message_free(message);
+  return true;
+}
+
 // Debian's liblo 0.31 has no bundle deserialiser, so the bundle's elements are cut out here
 // by their sizes and each handed to lo_message_deserialise, as liblo's server does.
-void Liblo(benchmark::State& state, const Bytes& bytes) {
-  Bytes copy = bytes;
-  char* data = reinterpret_cast<char*>(copy.data());
-  const bool bundle = std::strcmp(data, "#bundle") == 0;
-  for (auto _ : state) {
-    if (!bundle) {
-      int result = 0;
-      benchmark::DoNotOptimize(lo_get_path(data, static_cast<ssize_t>(copy.size())));
-      lo_message message = lo_message_deserialise(data, copy.size(), &result);
-      if (message == nullptr) state.SkipWithError("liblo rejected the message");
-      ReadLoMessage(message);
-      lo_message_free(message);
-    } else {
-      std::size_t at = 16;
-      while (at + 4 <= copy.size()) {
-        std::uint32_t size;
-        std::memcpy(&size, data + at, 4);
-        size = ntohl(size);
-        at += 4;
-        int result = 0;
-        benchmark::DoNotOptimize(lo_get_path(data + at, size));
-        lo_message message = lo_message_deserialise(data + at, size, &result);
-        if (message == nullptr) state.SkipWithError("liblo rejected an element");
-        ReadLoMessage(message);
-        lo_message_free(message);
-        at += size;
-      }
+class LibloDecode {
+ public:
+  explicit LibloDecode(const Bytes& bytes) : copy_(bytes) {}
+  bool Once() {
+    char* data = reinterpret_cast<char*>(copy_.data());
+    if (std::strcmp(data, "#bundle") != 0) return LoMessage(data, copy_.size());
+    bool ok = true;
+    std::size_t at = 16;
+    while (at + 4 <= copy_.size()) {
+      std::uint32_t size;
+      std::memcpy(&size, data + at, 4);
+      size = ntohl(size);
+      at += 4;
+      ok = LoMessage(data + at, size) && ok;
+      at += size;
     }
-    benchmark::ClobberMemory();
+    return ok;
   }
-}
+
+ private:
+  Bytes copy_;
+};
 
 void ReadOscpackMessage(const osc::ReceivedMessage& message) {
   benchmark::DoNotOptimize(message.AddressPattern());
@@ -147,11 +158,12 @@ void ReadOscpackMessage(const osc::ReceivedMessage& message) {
   }
 }
 
-void Oscpack(benchmark::State& state, const Bytes& bytes) {
-  const char* data = reinterpret_cast<const char*>(bytes.data());
-  const auto size = static_cast<osc::osc_bundle_element_size_t>(bytes.size());
-  for (auto _ : state) {
-    osc::ReceivedPacket packet(data, size);
+class OscpackDecode {
+ public:
+  explicit OscpackDecode(const Bytes& bytes) : bytes_(bytes) {}
+  bool Once() {
+    osc::ReceivedPacket packet(reinterpret_cast<const char*>(bytes_.data()),
+                               static_cast<osc::osc_bundle_element_size_t>(bytes_.size()));
     if (packet.IsBundle()) {
       osc::ReceivedBundle bundle(packet);
       benchmark::DoNotOptimize(bundle.TimeTag());
@@ -161,8 +173,37 @@ void Oscpack(benchmark::State& state, const Bytes& bytes) {
     } else {
       ReadOscpackMessage(osc::ReceivedMessage(packet));
     }
+    return true;
+  }
+
+ private:
+  const Bytes& bytes_;
+};
+
+template <typename Contender, typename... Args>
+void Run(benchmark::State& state, const Bytes& bytes, Args... args) {
+  Contender contender(bytes, args...);
+  for (auto _ : state) {
+    if (!contender.Once()) state.SkipWithError("the datagram was rejected");
     benchmark::ClobberMemory();
   }
+}
+
+// The counting mode's loop, apart so an instruction counter can be told to count it alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedRuns*'
+template <typename Contender>
+[[gnu::noinline]] void CountedRuns(Contender& contender, long count) {
+  for (long i = 0; i < count; ++i) {
+    contender.Once();
+    benchmark::ClobberMemory();
+  }
+}
+
+template <typename Contender, typename... Args>
+void Count(const Bytes& bytes, long count, Args... args) {
+  Contender contender(bytes, args...);
+  contender.Once();  // warmed up, as in the benchmark
+  CountedRuns(contender, count);
 }
 
 // Keeps each benchmark's time (the median when repeated) for the summary.
@@ -194,18 +235,46 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// bench_walker --count=N DATAGRAM/CONTENDER: runs one contender N times and nothing else, for
+// an instruction counter.
+int CountOnly(long count, const std::string& name) {
+  const auto slash = name.find('/');
+  const std::string datagram = name.substr(0, slash);
+  const std::string contender = slash == std::string::npos ? "" : name.substr(slash + 1);
+  if (datagram != "cursor" && datagram != "bundle") return 1;
+  const Bytes& bytes = Datagram(datagram);
+  if (contender == "zeltrak_monitor_off")
+    Count<ZeltrakWalk>(bytes, count, false);
+  else if (contender == "zeltrak_monitor_on")
+    Count<ZeltrakWalk>(bytes, count, true);
+  else if (contender == "liblo")
+    Count<LibloDecode>(bytes, count);
+  else if (contender == "oscpack")
+    Count<OscpackDecode>(bytes, count);
+  else
+    return 1;
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
+    if (CountOnly(std::atol(argv[1] + 8), argv[2]) == 0) return 0;
+    std::fprintf(stderr,
+                 "usage: bench_walker --count=N {cursor,bundle}/{zeltrak_monitor_off,"
+                 "zeltrak_monitor_on,liblo,oscpack}\n");
+    return 1;
+  }
   for (const char* datagram : {"cursor", "bundle"}) {
     const std::string d = datagram;
     const Bytes& bytes = Datagram(d);
     benchmark::RegisterBenchmark((d + "/zeltrak_monitor_off").c_str(),
-                                 [&bytes](benchmark::State& s) { Zeltrak(s, bytes, false); });
+                                 [&bytes](auto& s) { Run<ZeltrakWalk>(s, bytes, false); });
     benchmark::RegisterBenchmark((d + "/zeltrak_monitor_on").c_str(),
-                                 [&bytes](benchmark::State& s) { Zeltrak(s, bytes, true); });
+                                 [&bytes](auto& s) { Run<ZeltrakWalk>(s, bytes, true); });
     benchmark::RegisterBenchmark((d + "/liblo").c_str(),
-                                 [&bytes](benchmark::State& s) { Liblo(s, bytes); });
+                                 [&bytes](auto& s) { Run<LibloDecode>(s, bytes); });
     benchmark::RegisterBenchmark((d + "/oscpack").c_str(),
-                                 [&bytes](benchmark::State& s) { Oscpack(s, bytes); });
+                                 [&bytes](auto& s) { Run<OscpackDecode>(s, bytes); });
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -225,11 +294,11 @@ int main(int argc, char** argv) {
       std::printf("%s: not all four were run, no ratios\n", datagram);
       continue;
     }
-    const bool offVsLo = lo / off >= 5.0;
+    const bool offVsLo = lo / off >= 6.0;
     const bool offVsPack = pack / off >= 1.5;
     const bool onVsLo = on / lo <= 3.0;
     allMet = allMet && offVsLo && offVsPack && onVsLo;
-    std::printf("%-7s liblo / monitor off   = %6.2fx  [>= 5]    %s\n", datagram, lo / off,
+    std::printf("%-7s liblo / monitor off   = %6.2fx  [>= 6]    %s\n", datagram, lo / off,
                 offVsLo ? "met" : "MISSED");
     std::printf("%-7s oscpack / monitor off = %6.2fx  [>= 1.5]  %s\n", datagram, pack / off,
                 offVsPack ? "met" : "MISSED");

@@ -64,16 +64,16 @@ inline float FloatOf(std::uint32_t bits) {
 }
 
 // Keeps every line; answers MonitorOn from a schedule over the number of times it was asked.
-class VectorSink : public TraceSink {
+class VectorSink {
  public:
   explicit VectorSink(std::function<bool(int ask)> schedule = [](int) { return true; })
       : schedule_(std::move(schedule)) {}
-  bool MonitorOn() override {
+  bool MonitorOn() {
     const bool on = schedule_(asks_++);
     lastAnswer_ = on;
     return on;
   }
-  void WriteLine(std::string_view line) override {
+  void WriteLine(std::string_view line) {
     // A line may only follow a "yes" to the question just before it.
     if (!lastAnswer_) linesWithoutAsking++;
     lastAnswer_ = false;
@@ -95,10 +95,10 @@ struct RecordedCall {
   ArgumentSlots slots;  // as they stood during the call
 };
 
-class RecordingHandler : public MessageHandler {
+class RecordingHandler {
  public:
   void HandleMessage(std::string_view upperAddress, const ArgumentSlots& slots,
-                     const MessageCounts& counts) override {
+                     const MessageCounts& counts) {
     calls.push_back({std::string(upperAddress), counts, slots});
   }
   std::vector<RecordedCall> calls;

@@ -28,18 +28,18 @@ using test::Cat;
 using test::Hex;
 using test::Padded;
 
-class CountingHandler : public MessageHandler {
+class CountingHandler {
  public:
-  void HandleMessage(std::string_view, const ArgumentSlots&, const MessageCounts& c) override {
+  void HandleMessage(std::string_view, const ArgumentSlots&, const MessageCounts& c) {
     calls += 1 + c.FloatCount + c.IntCount + c.StringCount;
   }
   long calls = 0;
 };
 
-class SwitchedSink : public TraceSink {
+class SwitchedSink {
  public:
-  bool MonitorOn() override { return on; }
-  void WriteLine(std::string_view line) override { written += static_cast<long>(line.size()); }
+  bool MonitorOn() { return on; }
+  void WriteLine(std::string_view line) { written += static_cast<long>(line.size()); }
   bool on = false;
   long written = 0;
 };
