@@ -2,11 +2,14 @@
 
 #include <QGuiApplication>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
+#include "app/StartOptions.h"
 #include "input/DesktopInput.h"
 #include "input/recording/RecordingDesktop.h"
 #include "locale/SystemRegionalSettings.h"
+#include "net/SenderFilter.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -16,6 +19,8 @@
 #endif
 
 namespace {
+
+using zeltrak::app::ParsedStart;
 
 // The real desktop when the program runs on X11; otherwise a recorder, so the program still
 // runs (under the offscreen platform, for instance) and simply moves nothing.
@@ -28,10 +33,39 @@ std::unique_ptr<zeltrak::input::DesktopInput> OpenDesktop() {
   return std::make_unique<zeltrak::input::RecordingDesktop>();
 }
 
+zeltrak::ui::MainFormOptions FormOptions(const zeltrak::app::StartOptions& start) {
+  zeltrak::ui::MainFormOptions form;
+  form.defaultPort = start.port;
+  form.bindAddress = start.bindAddress;
+  form.cursorControl = start.cursorControl;
+  form.monitor = start.monitor;
+  if (!start.allow.empty()) {
+    form.senderCheck =
+        [filter = zeltrak::net::SenderFilter(start.allow)](std::uint32_t address) mutable {
+          const auto verdict = filter.Check(address);
+          const std::string note = zeltrak::net::SenderFilter::Note(verdict, address);
+          if (!note.empty()) std::fprintf(stderr, "zeltrak: %s\n", note.c_str());
+          return verdict == zeltrak::net::SenderFilter::Verdict::kAllowed;
+        };
+  }
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help, version and bad values need no display, so they are answered before Qt starts.
+  QStringList rawArguments;
+  for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+  if (const ParsedStart early = zeltrak::app::ParseStartOptions(rawArguments, true);
+      early.action != ParsedStart::Action::kRun) {
+    return zeltrak::app::ReportParsedStart(early);
+  }
+
   zeltrak::ui::GuardedApplication app(argc, argv);
+  const ParsedStart start = zeltrak::app::ParseStartOptions(QCoreApplication::arguments(), false);
+  if (start.action != ParsedStart::Action::kRun) return zeltrak::app::ReportParsedStart(start);
+
   // The classic style: group captions on the frame line and flat controls, as designed.
   QApplication::setStyle(QStringLiteral("Windows"));
   // Qt sets the C locale from the environment; make sure before reading regional settings.
@@ -39,7 +73,7 @@ int main(int argc, char** argv) {
   const zeltrak::osc::RegionalSettings settings = zeltrak::locale::SystemRegionalSettings();
 
   const std::unique_ptr<zeltrak::input::DesktopInput> desktop = OpenDesktop();
-  zeltrak::ui::TUDPMainForm mainForm(*desktop, settings);
+  zeltrak::ui::TUDPMainForm mainForm(*desktop, settings, FormOptions(start.options));
   zeltrak::ui::TForm1 form1;
   zeltrak::ui::TForm2 form2;
   mainForm.SetReferenceWindows(&form1, &form2);

@@ -172,6 +172,7 @@ void UDPServer::Drain(Socket& socket) {
       ++dropped_;
       continue;
     }
+    if (senderCheck_ && !senderCheck_(ntohl(peer.sin_addr.s_addr))) continue;
 
     char peerText[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);

@@ -50,6 +50,10 @@ class UDPServer : public QObject {
   void SetOnUDPRead(ReadHandler handler) { onUDPRead_ = std::move(handler); }
   // Called once after each drained batch, so writers can flush what the batch produced.
   void SetOnBatchEnd(std::function<void()> handler) { onBatchEnd_ = std::move(handler); }
+  // Asked about each datagram before it is handed over, with the sender's IPv4 address in host
+  // byte order; a datagram it refuses is dropped unread.
+  using SenderCheck = std::function<bool(std::uint32_t address)>;
+  void SetSenderCheck(SenderCheck check) { senderCheck_ = std::move(check); }
 
   // Datagrams dropped because they were empty, longer than the buffer, failed to receive, or
   // made the handler throw.
@@ -73,6 +77,7 @@ class UDPServer : public QObject {
   std::vector<std::unique_ptr<Socket>> sockets_;
   ReadHandler onUDPRead_;
   std::function<void()> onBatchEnd_;
+  SenderCheck senderCheck_;
   std::uint64_t dropped_ = 0;
 };
 

@@ -62,6 +62,7 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
   };
 
   bool onlyFiles = false;
+  std::string listenOnly;  // the last option given that only applies while listening
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string argument = arguments[i];
     if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -81,9 +82,9 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
       argument.resize(equals);
       valueInline = true;
     }
-    const bool takesValue = argument == "--port" || argument == "--from" ||
-                            argument == "--screen" || argument == "--x" || argument == "--y" ||
-                            argument == "--left";
+    const bool takesValue = argument == "--port" || argument == "--from" || argument == "--bind" ||
+                            argument == "--allow" || argument == "--screen" || argument == "--x" ||
+                            argument == "--y" || argument == "--left";
     if (takesValue && !valueInline) {
       if (i + 1 == arguments.size()) return fail(argument + " needs a value");
       value = arguments[++i];
@@ -104,6 +105,21 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
       if (!port) return fail("bad port '" + value + "' (0 to 65535)");
       options.port = *port;
       options.portGiven = true;
+      listenOnly = argument;
+    } else if (argument == "--bind") {
+      const auto address = net::ParseIPv4(value);
+      if (!address) return fail("bad address '" + value + "' for --bind (an IPv4 address)");
+      // 0.0.0.0 is every local address, as without the option.
+      options.bindAddress = *address == 0 ? std::string() : net::IPv4Text(*address);
+      listenOnly = argument;
+    } else if (argument == "--allow") {
+      const auto range = net::ParseAddressRange(value);
+      if (!range) {
+        return fail("bad sender '" + value +
+                    "' for --allow (an IPv4 address, or ADDR/BITS with BITS 0 to 32)");
+      }
+      options.allow.push_back(*range);
+      listenOnly = argument;
     } else if (argument == "--from") {
       if (!ParseFrom(value, options)) return fail("bad sender '" + value + "' (ADDR:PORT)");
       options.fromGiven = true;
@@ -127,7 +143,9 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
     result.ok = true;
     return result;
   }
-  if (options.portGiven && !options.files.empty()) return fail("--port listens; files are read");
+  if (!listenOnly.empty() && !options.files.empty()) {
+    return fail(listenOnly + " applies while listening; files are read");
+  }
   if (options.fromGiven && options.files.empty()) return fail("--from needs files to read");
   result.ok = true;
   return result;
@@ -138,13 +156,19 @@ std::string TraceUsage() {
        zeltrak-trace [OPTIONS] [--from ADDR:PORT] FILE...
 
 Writes the trace of every OSC datagram, one line per field, as the monitor log shows it.
-Without files it listens on UDP port N (default 7000) on all local IPv4 addresses until
-interrupted. With files, each file holds one datagram's bytes; they are walked in order as if
-sent from ADDR:PORT (default 127.0.0.1:0), and argument slots carry over from one to the next.
+Without files it listens on UDP port N (default 7000) on all local IPv4 addresses, or on the
+one given with --bind, until interrupted. With files, each file holds one datagram's bytes;
+they are walked in order as if sent from ADDR:PORT (default 127.0.0.1:0), and argument slots
+carry over from one to the next.
 
 Options:
   --port N          UDP port to listen on (0 lets the system choose; the port is told on
                     standard error once listening)
+  --bind ADDR       listen on this one local IPv4 address only (e.g. 127.0.0.1)
+  --allow ADDR[/BITS]
+                    trace datagrams only from this sender or network (e.g. 192.168.1.0/24);
+                    repeatable; others are dropped, each refused address named once on
+                    standard error. Sender addresses can be forged: no authentication
   --from ADDR:PORT  sender shown for datagrams read from files
   --raw             write the lines' bytes unchanged (Windows-1252) instead of UTF-8
   --actions         after each message's lines, the desktop calls it would make with

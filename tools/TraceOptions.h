@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "net/SenderFilter.h"
+
 namespace zeltrak::tools {
 
 struct TraceOptions {
   int port = 7000;
   bool portGiven = false;
+  std::string bindAddress;               // empty: all local addresses
+  std::vector<net::AddressRange> allow;  // empty: every sender
   std::string fromAddress = "127.0.0.1";
   int fromPort = 0;
   bool fromGiven = false;

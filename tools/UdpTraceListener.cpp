@@ -42,8 +42,9 @@ bool IsLasting(int error) {
 
 }  // namespace
 
-ListenResult ListenAndTrace(int port, osc::DatagramWalker& walker, osc::ArgumentSlots& slots,
-                            LineBuffer& out, ActionPrinter& handler) {
+ListenResult ListenAndTrace(int port, const std::string& bindAddress, net::SenderFilter& filter,
+                            osc::DatagramWalker& walker, osc::ArgumentSlots& slots, LineBuffer& out,
+                            ActionPrinter& handler) {
   // The stop signals stay blocked except while waiting, so none slips in between the check
   // and the wait.
   sigset_t stopSignals;
@@ -62,12 +63,25 @@ ListenResult ListenAndTrace(int port, osc::DatagramWalker& walker, osc::Argument
 
   const Socket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (socket.fd() < 0) return {1, "cannot open a UDP socket: " + SystemText(errno)};
+  // The same 4 MiB the window program asks for, so a burst it would hold is not dropped here;
+  // only privileged processes may pass the system's limit, everyone else gets what it allows.
+  const int receiveBufferBytes = kReceiveBufferBytes;
+  if (::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVBUFFORCE, &receiveBufferBytes,
+                   sizeof receiveBufferBytes) != 0) {
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes,
+                 sizeof receiveBufferBytes);
+  }
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (!bindAddress.empty() && ::inet_pton(AF_INET, bindAddress.c_str(), &local.sin_addr) != 1) {
+    return {1, "cannot listen on '" + bindAddress + "': not an IPv4 address"};
+  }
   local.sin_port = htons(static_cast<std::uint16_t>(port));
   if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    return {1, "cannot bind UDP port " + std::to_string(port) + ": " + SystemText(errno)};
+    return {1, "cannot bind UDP port " + std::to_string(port) +
+                   (bindAddress.empty() ? std::string() : " on " + bindAddress) + ": " +
+                   SystemText(errno)};
   }
   socklen_t localLength = sizeof local;
   ::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&local), &localLength);
@@ -96,6 +110,13 @@ ListenResult ListenAndTrace(int port, osc::DatagramWalker& walker, osc::Argument
     }
     // Empty and oversized datagrams are dropped whole; reception goes on.
     if (length == 0 || static_cast<std::size_t>(length) > buffer.size()) continue;
+    const std::uint32_t senderAddress = ntohl(sender.sin_addr.s_addr);
+    const net::SenderFilter::Verdict verdict = filter.Check(senderAddress);
+    if (verdict != net::SenderFilter::Verdict::kAllowed) {
+      const std::string note = net::SenderFilter::Note(verdict, senderAddress);
+      if (!note.empty()) std::fprintf(stderr, "zeltrak-trace: %s\n", note.c_str());
+      continue;
+    }
 
     ::inet_ntop(AF_INET, &sender.sin_addr, senderText, sizeof senderText);
     osc::DatagramStream stream(buffer.data(), static_cast<std::size_t>(length));

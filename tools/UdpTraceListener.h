@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "net/SenderFilter.h"
 #include "osc/ArgumentSlots.h"
 #include "osc/DatagramWalker.h"
 #include "tools/TraceOutput.h"
@@ -17,8 +18,13 @@ struct ListenResult {
 
 // The receive buffer: a datagram that does not fit is dropped whole.
 inline constexpr std::size_t kReceiveBufferSize = 8192;
+// The socket's queue asked for, as large as the window program's.
+inline constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
-ListenResult ListenAndTrace(int port, osc::DatagramWalker& walker, osc::ArgumentSlots& slots,
-                            LineBuffer& out, ActionPrinter& handler);
+// Listens on `bindAddress` (dotted IPv4; empty for all local addresses); datagrams from senders
+// the filter refuses are dropped unread, each refused address named once on standard error.
+ListenResult ListenAndTrace(int port, const std::string& bindAddress, net::SenderFilter& filter,
+                            osc::DatagramWalker& walker, osc::ArgumentSlots& slots, LineBuffer& out,
+                            ActionPrinter& handler);
 
 }  // namespace zeltrak::tools

@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
 
   if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 
-  const zeltrak::tools::ListenResult result =
-      zeltrak::tools::ListenAndTrace(options.port, walker, slots, out, handler);
+  zeltrak::net::SenderFilter filter(options.allow);
+  const zeltrak::tools::ListenResult result = zeltrak::tools::ListenAndTrace(
+      options.port, options.bindAddress, filter, walker, slots, out, handler);
   if (result.exitCode != 0) std::fprintf(stderr, "zeltrak-trace: %s\n", result.error.c_str());
   return result.exitCode;
 }

@@ -99,12 +99,17 @@ class TUDPMainForm::CommandStage {
 
 TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings settings,
                            MainFormOptions options, QWidget* parent)
-    : QWidget(parent), desktop_(&desktop), walker_(std::move(settings)) {
+    : QWidget(parent),
+      desktop_(&desktop),
+      walker_(std::move(settings)),
+      bindAddress_(std::move(options.bindAddress)) {
   setWindowTitle(QStringLiteral("Zeltrak"));
   setFont(WindowFont());
 
   BuildSourceGroup();
   BuildFunctionGroup();
+  ChCursor->setChecked(options.cursorControl);
+  chOSCMon->setChecked(options.monitor);
 
   UDPMemo = new QPlainTextEdit(this);
   UDPMemo->setFont(LogFont());
@@ -142,6 +147,7 @@ TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings s
         UDPServerUDPRead(bytes, size, peerIP, peerPort);
       });
   UDPServer->SetOnBatchEnd([this] { FlushMonitorLog(); });
+  UDPServer->SetSenderCheck(std::move(options.senderCheck));
 
   wheelWatcher_ = new WheelWatcher(this);
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(wheelWatcher_);
@@ -251,7 +257,8 @@ void TUDPMainForm::resizeEvent(QResizeEvent* event) {
 
 void TUDPMainForm::FormCreate() {
   SetValueText(HostName, net::UDPServer::LocalHostName());
-  SetValueText(HostAddress, net::UDPServer::LocalAddress());
+  // Listening on one address, that address is the one to send to.
+  SetValueText(HostAddress, bindAddress_.empty() ? net::UDPServer::LocalAddress() : bindAddress_);
   SetValueText(Port, std::to_string(UDPServer->DefaultPort()));
   Edit1->setText(QString::number(UDPServer->DefaultPort()));
   SetValueText(BufferSize, std::to_string(UDPServer->BufferSize()));
@@ -260,6 +267,7 @@ void TUDPMainForm::FormCreate() {
   CoX->setCurrentIndex(0);
   CoY->setCurrentIndex(1);
   coLeft->setCurrentIndex(5);
+  PinBindAddress();
   UDPServer->SetActive(true);
 }
 
@@ -289,6 +297,7 @@ void TUDPMainForm::Button3Click() {
   UDPServer->SetActive(false);
   UDPServer->SetDefaultPort(port);
   if (!UDPServer->Bindings().empty()) UDPServer->Bindings()[0].port = port;
+  PinBindAddress();
   UDPServer->SetActive(true);
   // The port really bound, so 0 shows the system's choice.
   SetValueText(Port, std::to_string(UDPServer->BoundPort()));
@@ -329,5 +338,15 @@ void TUDPMainForm::UDPServerUDPRead(const std::uint8_t* bytes, std::size_t size,
 }
 
 void TUDPMainForm::FlushMonitorLog() { log_->Flush(); }
+
+void TUDPMainForm::PinBindAddress() {
+  if (bindAddress_.empty()) return;
+  std::vector<net::UDPBinding>& bindings = UDPServer->Bindings();
+  if (bindings.empty()) {
+    bindings.push_back(net::UDPBinding{bindAddress_, UDPServer->DefaultPort()});
+  } else {
+    bindings[0].ip = bindAddress_;
+  }
+}
 
 }  // namespace zeltrak::ui

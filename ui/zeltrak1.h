@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,12 @@ inline constexpr int kMainWindowWidth = 350;
 
 struct MainFormOptions {
   int defaultPort = 7000;  // the service's designed default port
+  // One local IPv4 address to listen on; empty for all local addresses. Set Port keeps it.
+  std::string bindAddress;
+  bool cursorControl = false;  // "Cursorcontrol" ticked at start
+  bool monitor = true;         // "OSCMonitor" ticked at start
+  // Decides which senders' datagrams are handled; none handles all.
+  std::function<bool(std::uint32_t address)> senderCheck;
 };
 
 class TUDPMainForm : public QWidget {
@@ -122,6 +129,9 @@ class TUDPMainForm : public QWidget {
   void DockGroups();
   // Reads the cursor for the status line; false when the tick must stop here.
   bool ReadCursorForStatus(std::int32_t& coordinate, bool wantX);
+  // With a bind address, the first binding listens on it (also after Set Port, since
+  // deactivation clears the bindings' addresses).
+  void PinBindAddress();
 
   input::DesktopInput* desktop_;
   osc::DatagramWalker walker_;
@@ -129,6 +139,7 @@ class TUDPMainForm : public QWidget {
   WheelWatcher* wheelWatcher_;
   TForm1* keycodes_ = nullptr;
   TForm2* ascii_ = nullptr;
+  std::string bindAddress_;
   // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
   bool cursorFailureReported_ = false;
 };

@@ -79,15 +79,17 @@ start_display() {
   export DISPLAY=:$(head -n1 "$work/display")
 }
 
-# Starts zeltrak and waits until its window shows and it listens; ZELTRAK_WINDOW is its id.
+# Starts zeltrak with the given options and waits until its window shows and it listens on
+# OSC_PORT; ZELTRAK_WINDOW is its window's id, ZELTRAK_PID its process.
 start_zeltrak() {
   [[ -x "$ZELTRAK_BIN/zeltrak" ]] || fail "$ZELTRAK_BIN/zeltrak is not built"
   if udp_port_bound; then
     fail "UDP port $OSC_PORT is already in use before start; stop whatever holds it" \
       "($(ss -Hulnp "sport = :$OSC_PORT" | head -n1)) and run again"
   fi
-  "$ZELTRAK_BIN/zeltrak" >"$work/zeltrak.log" 2>&1 &
+  "$ZELTRAK_BIN/zeltrak" "$@" >"$work/zeltrak.log" 2>&1 &
   pids+=($!)
+  ZELTRAK_PID=$!
   local zpid=$!
   find_window() {
     ZELTRAK_WINDOW=$(xdotool search --onlyvisible --name '^Zeltrak$' 2>/dev/null | head -n1)

@@ -43,15 +43,15 @@ int LocalPort(int fd) {
 
 }  // namespace
 
-LoopbackSender::LoopbackSender() : fd_(BoundSocket(INADDR_LOOPBACK, 0)) {
+LoopbackSender::LoopbackSender(std::uint32_t fromAddress) : fd_(BoundSocket(fromAddress, 0)) {
   if (fd_ < 0) throw std::runtime_error("cannot bind a loopback sender");
   port_ = LocalPort(fd_);
 }
 
 LoopbackSender::~LoopbackSender() { ::close(fd_); }
 
-void LoopbackSender::SendTo(int port, const Bytes& datagram) const {
-  const sockaddr_in target = Address(INADDR_LOOPBACK, port);
+void LoopbackSender::SendTo(int port, const Bytes& datagram, std::uint32_t toAddress) const {
+  const sockaddr_in target = Address(toAddress, port);
   const ssize_t sent = ::sendto(fd_, datagram.data(), datagram.size(), 0,
                                 reinterpret_cast<const sockaddr*>(&target), sizeof target);
   if (sent != static_cast<ssize_t>(datagram.size())) {

@@ -11,17 +11,19 @@ namespace zeltrak::net::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A UDP socket bound to 127.0.0.1 on a port of the system's choice.
+// A UDP socket bound to a loopback address (127.0.0.1 unless told; any 127.x.y.z works without
+// set-up) on a port of the system's choice.
 class LoopbackSender {
  public:
-  LoopbackSender();
+  explicit LoopbackSender(std::uint32_t fromAddress = 0x7F000001);
   ~LoopbackSender();
   LoopbackSender(const LoopbackSender&) = delete;
   LoopbackSender& operator=(const LoopbackSender&) = delete;
 
   int Port() const { return port_; }
-  // Sends one datagram to 127.0.0.1:port; loopback queues it at the receiver before returning.
-  void SendTo(int port, const Bytes& datagram) const;
+  // Sends one datagram to 127.0.0.1:port (or another loopback address); loopback queues it at
+  // the receiver before returning.
+  void SendTo(int port, const Bytes& datagram, std::uint32_t toAddress = 0x7F000001) const;
 
  private:
   int fd_ = -1;

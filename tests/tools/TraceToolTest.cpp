@@ -272,18 +272,22 @@ TEST_P(TraceCommandLineTest, ExitsWithStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, TraceCommandLineTest,
-    testing::Values(CommandLineCase{{"--help"}, 0, "Usage: zeltrak-trace", ""},
-                    CommandLineCase{{"--version"}, 0, "zeltrak-trace 0.1.0\n", ""},
-                    CommandLineCase{{"--frobnicate"}, 2, "", "unknown option '--frobnicate'"},
-                    CommandLineCase{{"--port", "70000"}, 2, "", "Usage:"},
-                    CommandLineCase{{"--port", "7000x"}, 2, "", "bad port"},
-                    CommandLineCase{{"--port"}, 2, "", "--port needs a value"},
-                    CommandLineCase{{"--screen", "1920"}, 2, "", "bad screen size"},
-                    CommandLineCase{{"--x", "Float 6"}, 2, "", "bad source"},
-                    CommandLineCase{{"--from", "localhost:9000", "f"}, 2, "", "bad sender"},
-                    CommandLineCase{{"--from", "10.0.0.5:9000"}, 2, "", "--from needs files"},
-                    CommandLineCase{{"--port", "9000", "f"}, 2, "", "--port listens"},
-                    CommandLineCase{{"--raw=yes"}, 2, "", "--raw takes no value"}));
+    testing::Values(
+        CommandLineCase{{"--help"}, 0, "Usage: zeltrak-trace", ""},
+        CommandLineCase{{"--version"}, 0, "zeltrak-trace 0.1.0\n", ""},
+        CommandLineCase{{"--frobnicate"}, 2, "", "unknown option '--frobnicate'"},
+        CommandLineCase{{"--port", "70000"}, 2, "", "Usage:"},
+        CommandLineCase{{"--port", "7000x"}, 2, "", "bad port"},
+        CommandLineCase{{"--port"}, 2, "", "--port needs a value"},
+        CommandLineCase{{"--screen", "1920"}, 2, "", "bad screen size"},
+        CommandLineCase{{"--x", "Float 6"}, 2, "", "bad source"},
+        CommandLineCase{{"--from", "localhost:9000", "f"}, 2, "", "bad sender"},
+        CommandLineCase{{"--from", "10.0.0.5:9000"}, 2, "", "--from needs files"},
+        CommandLineCase{{"--port", "9000", "f"}, 2, "", "--port applies while listening"},
+        CommandLineCase{{"--bind", "127.1"}, 2, "", "bad address '127.1' for --bind"},
+        CommandLineCase{{"--allow", "10.0.0.0/40"}, 2, "", "bad sender '10.0.0.0/40' for --allow"},
+        CommandLineCase{{"--allow", "127.0.0.2", "f"}, 2, "", "--allow applies while listening"},
+        CommandLineCase{{"--raw=yes"}, 2, "", "--raw takes no value"}));
 
 // Listening: the tool on a port of the system's choosing, fed over loopback.
 class TraceListenTest : public testing::Test {
@@ -304,13 +308,19 @@ class TraceListenTest : public testing::Test {
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
-  void SendRaw(const std::string& bytes) {
+  // From and to loopback addresses (any 127.x.y.z works without set-up).
+  void SendRaw(const std::string& bytes, std::uint32_t from = INADDR_LOOPBACK,
+               std::uint32_t toAddress = INADDR_LOOPBACK) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(from);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<std::uint16_t>(port_));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_addr.s_addr = htonl(toAddress);
     const ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), 0,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
     ::close(fd);
@@ -401,6 +411,47 @@ TEST_F(TraceListenTest, ActionsAndDroppedDatagrams) {
                                          "keybd_event(16, 42, KEYEVENTF_KEYUP)",
                                          "keybd_event(65, 30, KEYEVENTF_KEYUP)",
                                      }));
+}
+
+constexpr std::uint32_t kLoopback2 = 0x7F000002;
+constexpr std::uint32_t kLoopback3 = 0x7F000003;
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST_F(TraceListenTest, AllowedSendersOnlyEachRefusedOneNamedOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--allow", "127.0.0.2", "--allow", "10.0.0.0/8"}));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(AsText(kOneFloatCursor)));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(AsText(kCursorMessage), kLoopback2));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(AsText(kOneFloatCursor)));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(AsText(kBlobMessage), kLoopback2));
+  ASSERT_TRUE(AwaitDatagrams(2)) << trace_->Out();
+  trace_->Signal(SIGTERM);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+  const std::vector<std::string> lines = SplitLines(trace_->Out());
+  std::vector<std::string> headers;
+  for (const std::string& line : lines) {
+    if (line.rfind("Message", 0) == 0) headers.push_back(line.substr(0, line.rfind(" on port")));
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{"Message, Size:  20 from 127.0.0.2",
+                                               "Message, Size:  16 from 127.0.0.2"}));
+  std::size_t notes = 0;
+  for (const std::string& line : SplitLines(trace_->Err())) {
+    if (line == "zeltrak-trace: refused datagrams from 127.0.0.1 (not in --allow)") ++notes;
+  }
+  EXPECT_EQ(notes, 1u) << trace_->Err();
+}
+
+TEST_F(TraceListenTest, BoundAddressOnly) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--bind", "127.0.0.1"}));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(AsText(kBlobMessage), INADDR_LOOPBACK, kLoopback3));
+  ASSERT_NO_FATAL_FAILURE(SendRaw(AsText(kOneFloatCursor)));
+  ASSERT_TRUE(AwaitDatagrams(1)) << trace_->Out();
+  trace_->Signal(SIGTERM);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+  // Datagrams keep their order, so one to 127.0.0.3 would stand first.
+  EXPECT_EQ(OutWithoutSenderPorts(),
+            Lines({"Message, Size:  16 from 127.0.0.1 on port *", "/CURSOR", "Adresse /CURSOR",
+                   "Format-Tag: ,f", "Float: 0.5000000"}));
 }
 
 TEST_F(TraceListenTest, FullSizeDatagramIsWalked) {

@@ -1,0 +1,42 @@
+#pragma once
+// The command line of zeltrak. Every option is opt-in: without one the program starts as it
+// always has (port 7000 on all local addresses, every sender handled, "Cursorcontrol" unticked,
+// "OSCMonitor" ticked).
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "net/SenderFilter.h"
+
+namespace zeltrak::app {
+
+struct StartOptions {
+  int port = 7000;
+  std::string bindAddress;               // empty: all local addresses
+  std::vector<net::AddressRange> allow;  // empty: every sender
+  bool cursorControl = false;
+  bool monitor = true;
+};
+
+struct ParsedStart {
+  enum class Action { kRun, kHelp, kVersion, kBadCommandLine };
+  Action action = Action::kRun;
+  StartOptions options;
+  QString error;  // what was wrong, for kBadCommandLine
+};
+
+// Parses the arguments, the program name first. The first pass runs before the application
+// object exists and must let Qt's own options (-platform, -display ...) through: `lenient`
+// ignores unknown options and stray arguments there, and only help, version and bad values of
+// known options end the start early. The second pass, over what Qt left, is strict.
+ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient);
+
+QString StartUsage();
+
+// Prints help, version or the error with the usage; returns the exit status (0, or 2 for a
+// bad command line).
+int ReportParsedStart(const ParsedStart& parsed);
+
+}  // namespace zeltrak::app

@@ -1,0 +1,126 @@
+// The command line of zeltrak: what each option sets, what bad values say, and the pass that
+// lets Qt's own options through before the application object exists.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/StartOptions.h"
+
+namespace zeltrak::app {
+namespace {
+
+using Action = ParsedStart::Action;
+
+ParsedStart Parse(QStringList arguments, bool lenient = false) {
+  arguments.prepend(QStringLiteral("zeltrak"));
+  return ParseStartOptions(arguments, lenient);
+}
+
+std::vector<net::AddressRange> Ranges(std::initializer_list<const char*> texts) {
+  std::vector<net::AddressRange> ranges;
+  for (const char* text : texts) ranges.push_back(*net::ParseAddressRange(text));
+  return ranges;
+}
+
+TEST(StartOptionsTest, WithoutOptionsEverythingAsAlways) {
+  const ParsedStart parsed = Parse({});
+  ASSERT_EQ(parsed.action, Action::kRun);
+  EXPECT_EQ(parsed.options.port, 7000);
+  EXPECT_EQ(parsed.options.bindAddress, "");
+  EXPECT_TRUE(parsed.options.allow.empty());
+  EXPECT_FALSE(parsed.options.cursorControl);
+  EXPECT_TRUE(parsed.options.monitor);
+}
+
+TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
+  const ParsedStart parsed =
+      Parse({"--port", "7123", "--cursor-control", "--no-monitor", "--bind=127.0.0.1", "--allow",
+             "127.0.0.2", "--allow", "192.168.1.9/24"});
+  ASSERT_EQ(parsed.action, Action::kRun) << parsed.error.toStdString();
+  EXPECT_EQ(parsed.options.port, 7123);
+  EXPECT_EQ(parsed.options.bindAddress, "127.0.0.1");
+  EXPECT_EQ(parsed.options.allow, Ranges({"127.0.0.2", "192.168.1.0/24"}));
+  EXPECT_TRUE(parsed.options.cursorControl);
+  EXPECT_FALSE(parsed.options.monitor);
+}
+
+TEST(StartOptionsTest, PortsAsSetPortWritesThem) {
+  struct {
+    const char* text;
+    int port;
+  } cases[] = {{"1", 1}, {"65535", 65535}, {"$1B59", 7001}, {"0x1b59", 7001}, {"+7001", 7001}};
+  for (const auto& c : cases) {
+    const ParsedStart parsed = Parse({"--port", c.text});
+    ASSERT_EQ(parsed.action, Action::kRun) << c.text;
+    EXPECT_EQ(parsed.options.port, c.port) << c.text;
+  }
+}
+
+TEST(StartOptionsTest, BindToEveryAddressIsTheDefault) {
+  EXPECT_EQ(Parse({"--bind", "0.0.0.0"}).options.bindAddress, "");
+}
+
+TEST(StartOptionsTest, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_EQ(Parse({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"-h"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"--port", "9", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"--version"}).action, Action::kVersion);
+  EXPECT_EQ(Parse({"--help"}, true).action, Action::kHelp);
+}
+
+// Each bad command line names the option and the value that was wrong.
+TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
+  struct {
+    QStringList arguments;
+    std::vector<const char*> said;
+  } cases[] = {
+      {{"--port", "0"}, {"--port", "'0'"}},
+      {{"--port", "65536"}, {"--port", "'65536'"}},
+      {{"--port", "70 01"}, {"--port", "'70 01'"}},
+      {{"--port", "seven"}, {"--port", "'seven'"}},
+      {{"--port"}, {"--port", "Missing value"}},
+      {{"--bind", "localhost"}, {"--bind", "'localhost'"}},
+      {{"--bind", "127.0.0"}, {"--bind", "'127.0.0'"}},
+      {{"--allow", "10.0.0.0/33"}, {"--allow", "'10.0.0.0/33'"}},
+      {{"--allow", "127.0.0.2", "--allow", "nobody"}, {"--allow", "'nobody'"}},
+      {{"--cursor-control=yes"}, {"cursor-control"}},
+      {{"--frobnicate"}, {"unknown option", "--frobnicate"}},
+      {{"leftover"}, {"unexpected argument", "'leftover'"}},
+  };
+  for (const auto& c : cases) {
+    const ParsedStart parsed = Parse(c.arguments);
+    const std::string error = parsed.error.toStdString();
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(parsed.action, Action::kBadCommandLine);
+    for (const char* part : c.said) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+}
+
+// Before Qt has taken its own options out, they must not stop the start, while a bad value of
+// one of ours already does.
+TEST(StartOptionsTest, FirstPassLetsQtOptionsThrough) {
+  const ParsedStart qtOptions =
+      Parse({"-platform", "offscreen", "--port", "7200", "-display", ":3"}, true);
+  ASSERT_EQ(qtOptions.action, Action::kRun) << qtOptions.error.toStdString();
+  EXPECT_EQ(qtOptions.options.port, 7200);
+
+  EXPECT_EQ(Parse({"-platform", "offscreen"}, false).action, Action::kBadCommandLine);
+  EXPECT_EQ(Parse({"-platform", "offscreen", "--port", "x"}, true).action, Action::kBadCommandLine);
+  EXPECT_EQ(Parse({"-platformpluginpath", "/x"}, true).action, Action::kRun);  // not -p -l ... -h
+}
+
+TEST(StartOptionsTest, UsageNamesEveryOption) {
+  const QString usage = StartUsage();
+  for (const char* option : {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--cursor-control",
+                             "--no-monitor", "--help", "--version"}) {
+    EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+  }
+}
+
+}  // namespace
+}  // namespace zeltrak::app
