@@ -115,7 +115,8 @@ expect_offers() {
     [[ "$got" == "$expected" ]] || fail "after '$*' expected [$expected], got [$got]"
   fi
 }
-expect_offers $'--actions' --a
+expect_offers $'--actions\n--allow' --a
+expect_offers '' --allow ''
 expect_offers '--port' --raw --p
 expect_offers $'--from' --from
 expect_offers $'Float 1\nFloat 2\nFloat 3\nFloat 4\nFloat 5' --x F
