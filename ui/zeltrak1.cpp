@@ -22,6 +22,7 @@
 #include "osc/DatagramStream.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
+#include "ui/LogMemo.h"
 #include "ui/MonitorLog.h"
 #include "ui/StatusRefresh.h"
 #include "ui/Unit1.h"
@@ -111,7 +112,7 @@ TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings s
   ChCursor->setChecked(options.cursorControl);
   chOSCMon->setChecked(options.monitor);
 
-  UDPMemo = new QPlainTextEdit(this);
+  UDPMemo = new LogMemo(this);
   UDPMemo->setFont(LogFont());
   {
     QPalette palette = UDPMemo->palette();
