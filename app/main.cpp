@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/DisplayCheck.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
 #include "input/recording/RecordingDesktop.h"
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
     return zeltrak::app::ReportParsedStart(early);
   }
 
+  auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
   zeltrak::ui::GuardedApplication app(argc, argv);
+  displayGuard.reset();
   const ParsedStart start = zeltrak::app::ParseStartOptions(QCoreApplication::arguments(), false);
   if (start.action != ParsedStart::Action::kRun) return zeltrak::app::ReportParsedStart(start);
 
