@@ -3,13 +3,12 @@
 
 #include <clocale>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "locale/SystemRegionalSettings.h"
 #include "osc/DatagramWalker.h"
+#include "tools/DatagramFile.h"
 #include "tools/TraceOptions.h"
 #include "tools/TraceOutput.h"
 #include "tools/UdpTraceListener.h"
@@ -18,20 +17,14 @@ namespace {
 
 using zeltrak::tools::TraceOptions;
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
 int TraceFiles(const TraceOptions& options, zeltrak::osc::DatagramWalker& walker,
                zeltrak::osc::ArgumentSlots& slots, zeltrak::tools::LineBuffer& out,
                zeltrak::tools::ActionPrinter& handler) {
   std::vector<std::uint8_t> bytes;
   for (const std::string& path : options.files) {
-    if (!ReadWholeFile(path, bytes)) {
-      std::perror(("zeltrak-trace: cannot read '" + path + "'").c_str());
+    if (const std::string problem = zeltrak::tools::ReadDatagramFile(path, bytes);
+        !problem.empty()) {
+      std::fprintf(stderr, "zeltrak-trace: cannot read '%s': %s\n", path.c_str(), problem.c_str());
       return 1;
     }
     zeltrak::osc::DatagramStream stream(bytes.data(), bytes.size());

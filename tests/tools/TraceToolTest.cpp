@@ -6,11 +6,14 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -97,7 +100,7 @@ std::string UniquePrefix() {
 class TraceFilesTest : public testing::Test {
  protected:
   void TearDown() override {
-    for (const std::string& path : written_) std::remove(path.c_str());
+    for (const std::string& path : written_) std::remove(path.c_str());  // files and directories
   }
 
   std::string Write(const std::string& name, const Bytes& bytes) {
@@ -235,6 +238,102 @@ TEST_F(TraceFilesTest, MissingFileStopsAfterTheFilesBeforeIt) {
   EXPECT_EQ(r.out.rfind("Message, Size:  20 from 127.0.0.1 on port 0\n", 0), 0u) << r.out;
   EXPECT_EQ(r.out.find("Size:  16"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+}
+
+// Whatever a path names, the tool ends at once with one message naming it and status 1, after
+// printing the files before it.
+struct UnfitInput {
+  const char* name;
+  // Makes the path; `written` collects what the test must remove.
+  std::function<std::string(const std::string& prefix, std::vector<std::string>& written)> make;
+  const char* reason;
+  bool asUnprivilegedUser = false;
+};
+
+void PrintTo(const UnfitInput& input, std::ostream* out) { *out << input.name; }
+
+// util-linux, present on every Debian system.
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+class TraceUnfitInputTest : public TraceFilesTest,
+                            public testing::WithParamInterface<UnfitInput> {};
+
+TEST_P(TraceUnfitInputTest, OneMessageNamingTheFileAndStatusOne) {
+  const UnfitInput& input = GetParam();
+  const std::string before = Write("cursor", kCursorMessage);
+  const std::string after = Write("blob", kBlobMessage);
+  const std::string unfit = input.make(UniquePrefix(), written_);
+
+  std::vector<std::string> argv = {kTrace, before, unfit, after};
+  if (input.asUnprivilegedUser && ::geteuid() == 0) {
+    // root reads any file; the user nobody does not.
+    if (::access(kSetpriv, X_OK) != 0) GTEST_SKIP() << kSetpriv << " is missing";
+    argv.insert(argv.begin(), {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  // The time limit guards against a read that blocks (a FIFO without a writer).
+  const RunResult r = RunProgram(argv, kPlainLocale, 5s);
+  ASSERT_TRUE(r.status.has_value()) << "did not end within 5 s";
+  EXPECT_EQ(*r.status, 1) << r.err;
+  EXPECT_EQ(r.out.rfind("Message, Size:  20 from 127.0.0.1 on port 0\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("Size:  16"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "zeltrak-trace: cannot read '" + unfit + "': " + input.reason + "\n");
+}
+
+std::string MadeDirectory(const std::string& prefix, std::vector<std::string>& written) {
+  const std::string path = prefix + "directory";
+  ::mkdir(path.c_str(), 0755);
+  written.push_back(path);
+  return path;
+}
+
+std::string MadeFifo(const std::string& prefix, std::vector<std::string>& written) {
+  const std::string path = prefix + "fifo";
+  ::mkfifo(path.c_str(), 0644);
+  written.push_back(path);
+  return path;
+}
+
+std::string MadeFile(const std::string& path, std::size_t size, mode_t mode,
+                     std::vector<std::string>& written) {
+  std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+  ::chmod(path.c_str(), mode);
+  written.push_back(path);
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TraceUnfitInputTest,
+    testing::Values(UnfitInput{"Directory", MadeDirectory, "is a directory"},
+                    UnfitInput{"FifoWithoutWriter", MadeFifo, "is a FIFO, not a file"},
+                    UnfitInput{"DevZero",
+                               [](const std::string&, std::vector<std::string>&) {
+                                 return std::string("/dev/zero");
+                               },
+                               "is a device, not a file"},
+                    UnfitInput{"DevUrandom",
+                               [](const std::string&, std::vector<std::string>&) {
+                                 return std::string("/dev/urandom");
+                               },
+                               "is a device, not a file"},
+                    UnfitInput{"Unreadable",
+                               [](const std::string& prefix, std::vector<std::string>& written) {
+                                 return MadeFile(prefix + "unreadable", 20, 0, written);
+                               },
+                               "Permission denied", true},
+                    UnfitInput{"OneByteLongerThanAnyDatagram",
+                               [](const std::string& prefix, std::vector<std::string>& written) {
+                                 return MadeFile(prefix + "long", 65508, 0644, written);
+                               },
+                               "is longer than 65507 bytes, the largest UDP datagram"}),
+    [](const testing::TestParamInfo<UnfitInput>& param) { return param.param.name; });
+
+TEST_F(TraceFilesTest, TheLargestDatagramIsWalked) {
+  const std::string path = UniquePrefix() + "largest";
+  written_.push_back(path);
+  std::ofstream(path, std::ios::binary) << std::string(65507, 'a');
+  const RunResult r = Trace({path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Message, Size: 65507 from", 0), 0u) << r.out.substr(0, 80);
 }
 
 TEST_F(TraceFilesTest, RegionalSettingsComeFromTheLocale) {
@@ -464,6 +563,29 @@ TEST_F(TraceListenTest, FullSizeDatagramIsWalked) {
   ASSERT_NO_FATAL_FAILURE(SendRaw(datagram));
   ASSERT_TRUE(AwaitDatagrams(1)) << trace_->Out();
   EXPECT_EQ(trace_->Out().rfind("Message, Size: 8192 from 127.0.0.1", 0), 0u);
+  trace_->Signal(SIGTERM);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+}
+
+// The socket's receive queue, as `ss` reports it (the kernel doubles what was granted), or -1.
+long ReceiveQueueBytes(int port) {
+  const RunResult r = RunProgram({"/usr/bin/ss", "-Huamn", "sport = :" + std::to_string(port)});
+  const std::size_t at = r.out.find(",rb");
+  if (r.status != 0 || at == std::string::npos) return -1;
+  return std::stol(r.out.substr(at + 3));
+}
+
+TEST_F(TraceListenTest, AsksForTheWindowProgramsReceiveQueue) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  constexpr long kAsked = 4 * 1024 * 1024;
+  // Privileged processes get it whole; others get at most the system's limit.
+  long granted = kAsked;
+  if (::geteuid() != 0) {
+    std::ifstream limit("/proc/sys/net/core/rmem_max");
+    long most = 0;
+    if (limit >> most) granted = std::min(kAsked, most);
+  }
+  EXPECT_EQ(ReceiveQueueBytes(port_), 2 * granted);
   trace_->Signal(SIGTERM);
   EXPECT_EQ(trace_->Wait(5s), 0);
 }
