@@ -97,37 +97,45 @@ check_options() {  # program, completion function, --help text
   done
 }
 check_options zeltrak-trace _zeltrak_trace "$("$ZELTRAK_BIN/zeltrak-trace" --help)"
+# zeltrak answers --help before it looks for a display.
+check_options zeltrak _zeltrak "$(env -u DISPLAY -u WAYLAND_DISPLAY "$ZELTRAK_BIN/zeltrak" --help)"
 
-# --- Completion of values and files: words typed so far, then what must be offered (one per
-# line, exactly, sorted) or, with "has:", one line that must be among the offers.
-trace_completion=$src/completions/zeltrak-trace
+# --- Completion of values and files: the program, what must be offered (one per line, exactly,
+# sorted) or, with "has:", one line that must be among the offers, then the words typed so far.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 touch "$work/packet1.bin" "$work/packet2.bin" "$work/--odd"
 expect_offers() {
-  local expected=$1
-  shift
+  local program=$1 expected=$2
+  shift 2
   local got
-  got=$(cd "$work" && completion_offers "$trace_completion" _zeltrak_trace zeltrak-trace "$@" | sort)
+  got=$(cd "$work" && completion_offers "$src/completions/$program" "_${program//-/_}" "$program" "$@" | sort)
   if [[ $expected == has:* ]]; then
     grep -qxF -- "${expected#has:}" <<<"$got" || fail "after '$*' expected ${expected#has:} among: $got"
   else
     [[ "$got" == "$expected" ]] || fail "after '$*' expected [$expected], got [$got]"
   fi
 }
-expect_offers $'--actions\n--allow' --a
-expect_offers '' --allow ''
-expect_offers '--port' --raw --p
-expect_offers $'--from' --from
-expect_offers $'Float 1\nFloat 2\nFloat 3\nFloat 4\nFloat 5' --x F
-expect_offers $'Int 1\nInt 2\nInt 3\nInt 4\nInt 5' --left I
-expect_offers 'none' --y n
-expect_offers $'Int 1\nInt 2\nInt 3\nInt 4\nInt 5' --left = I
-expect_offers 'has:1920x1080' --screen ''
-expect_offers '' --port ''
-expect_offers $'packet1.bin\npacket2.bin' --raw pa
-expect_offers '--odd' --raw -- --o
-expect_offers '' --from 10.0.0.5
+expect_offers zeltrak-trace $'--actions\n--allow' --a
+expect_offers zeltrak-trace '' --allow ''
+expect_offers zeltrak-trace '--port' --raw --p
+expect_offers zeltrak-trace $'--from' --from
+expect_offers zeltrak-trace $'Float 1\nFloat 2\nFloat 3\nFloat 4\nFloat 5' --x F
+expect_offers zeltrak-trace $'Int 1\nInt 2\nInt 3\nInt 4\nInt 5' --left I
+expect_offers zeltrak-trace 'none' --y n
+expect_offers zeltrak-trace $'Int 1\nInt 2\nInt 3\nInt 4\nInt 5' --left = I
+expect_offers zeltrak-trace 'has:1920x1080' --screen ''
+expect_offers zeltrak-trace '' --port ''
+expect_offers zeltrak-trace $'packet1.bin\npacket2.bin' --raw pa
+expect_offers zeltrak-trace '--odd' --raw -- --o
+expect_offers zeltrak-trace '' --from 10.0.0.5
+expect_offers zeltrak-trace 'has:127.0.0.1' --bind ''
+expect_offers zeltrak $'--cursor-control' --c
+expect_offers zeltrak $'--no-monitor' --port 9000 --n
+expect_offers zeltrak 'has:127.0.0.1' --bind ''
+expect_offers zeltrak 'has:127.0.0.1' --bind = 127
+expect_offers zeltrak '' --port ''
+expect_offers zeltrak '' --allow 192.168.
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

@@ -40,7 +40,7 @@ for path in usr/bin/zeltrak usr/bin/zeltrak-trace \
   "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
   "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/128x128/apps/$id.png" \
   usr/share/man/man1/zeltrak.1.gz usr/share/man/man1/zeltrak-trace.1.gz \
-  usr/share/bash-completion/completions/zeltrak-trace \
+  usr/share/bash-completion/completions/zeltrak usr/share/bash-completion/completions/zeltrak-trace \
   usr/share/doc/zeltrak/copyright usr/share/doc/zeltrak/changelog.gz; do
   [[ -f "$work/root/$path" ]] || fail "the package lacks /$path"
 done
@@ -72,8 +72,10 @@ for page in zeltrak zeltrak-trace; do
   MANWIDTH=80 man "$page" 2>/dev/null | grep -q '^NAME' || fail "man $page shows no page"
 done
 # bash-completion finds the completion by the command's name, as in an interactive shell.
-bash -c 'source /usr/share/bash-completion/bash_completion; __load_completion zeltrak-trace; complete -p zeltrak-trace' |
-  grep -q -- '-F _zeltrak_trace' || fail "bash-completion does not load the completion of zeltrak-trace"
+for program in zeltrak zeltrak-trace; do
+  bash -c 'source /usr/share/bash-completion/bash_completion; __load_completion "$1"; complete -p "$1"' _ "$program" |
+    grep -q -- "-F _${program//-/_} " || fail "bash-completion does not load the completion of $program"
+done
 
 echo "== the menu entry starts the installed program =="
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/$id.desktop)
