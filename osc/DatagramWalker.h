@@ -40,12 +40,10 @@ class DatagramWalker {
   template <TraceSink Sink, MessageHandler Handler>
   void WalkMessage(DatagramStream& in, std::string_view address, ArgumentSlots& argumentSlots,
                    Sink& sink, Handler& handler);
-  // The stream goes in and comes back by value, so the walk's own copy stays in registers.
   template <TraceSink Sink, MessageHandler Handler>
-  [[gnu::noinline]] DatagramStream WalkBundle(DatagramStream in, ArgumentSlots& argumentSlots,
-                                              Sink& sink, Handler& handler);
+  void WalkBundle(DatagramStream& in, ArgumentSlots& argumentSlots, Sink& sink, Handler& handler);
   template <TraceSink Sink>
-  [[gnu::noinline]] void DumpRest(DatagramStream in, Sink& sink);
+  void DumpRest(DatagramStream in, Sink& sink);
 
   // The trace lines, each built in line_ and valid until the next one.
   std::string_view HeaderLine(std::size_t size, const Sender& sender);
@@ -70,21 +68,6 @@ class DatagramWalker {
 };
 
 namespace detail {
-
-inline bool IsBundleMark(std::string_view text) {
-  if (text.size() != 7) return false;
-  // Two overlapping words, so no call to memcmp is left behind.
-  std::uint32_t head;
-  std::uint32_t tail;
-  std::memcpy(&head, text.data(), 4);
-  std::memcpy(&tail, text.data() + 3, 4);
-  static constexpr char kMark[] = "#bundle";
-  std::uint32_t markHead;
-  std::uint32_t markTail;
-  std::memcpy(&markHead, kMark, 4);
-  std::memcpy(&markTail, kMark + 3, 4);
-  return head == markHead && tail == markTail;
-}
 
 // Eight bytes at once: a to z made upper case, every other byte (0x80 and up included) kept.
 inline std::uint64_t UpperCaseWord(std::uint64_t word) {
@@ -153,8 +136,8 @@ void DatagramWalker::Walk(DatagramStream& datagram, const Sender& sender,
   if (sink.MonitorOn()) sink.WriteLine(HeaderLine(in.Size(), sender));
   const std::string_view first = ReadPaddedStringView(in, firstString_);
   if (sink.MonitorOn()) sink.WriteLine(TextLine({}, first));
-  if (detail::IsBundleMark(first)) [[unlikely]] {
-    in = WalkBundle(in, argumentSlots, sink, handler);
+  if (first == "#bundle") [[unlikely]] {
+    WalkBundle(in, argumentSlots, sink, handler);
   } else {
     if (sink.MonitorOn()) sink.WriteLine(TextLine("Adresse ", first));
     WalkMessage(in, first, argumentSlots, sink, handler);
@@ -210,19 +193,19 @@ template <TraceSink Sink, MessageHandler Handler>
 
 // A bundle after its mark: time tag, then elements while their sizes are positive.
 template <TraceSink Sink, MessageHandler Handler>
-DatagramStream DatagramWalker::WalkBundle(DatagramStream in, ArgumentSlots& argumentSlots,
-                                          Sink& sink, Handler& handler) {
+void DatagramWalker::WalkBundle(DatagramStream& in, ArgumentSlots& argumentSlots, Sink& sink,
+                                Handler& handler) {
   const std::int64_t tag = ReadInt64BE(in);
   if (sink.MonitorOn()) sink.WriteLine(TimeTagLine(tag));
   std::int32_t elementSize = ReadInt32BE(in);
   if (sink.MonitorOn()) sink.WriteLine(DecimalLine("L\xE4nge ", elementSize));
   std::string_view address = ReadPaddedStringView(in, firstString_);
   if (sink.MonitorOn()) sink.WriteLine(TextLine("Adresse ", address));
-  if (elementSize <= 0) return in;
+  if (elementSize <= 0) return;
   for (;;) {
     WalkMessage(in, address, argumentSlots, sink, handler);
     elementSize = ReadInt32BE(in);
-    if (elementSize <= 0) return in;
+    if (elementSize <= 0) return;
     if (sink.MonitorOn()) sink.WriteLine(DecimalLine("L\xE4nge ", elementSize));
     address = ReadPaddedStringView(in, firstString_);
   }

@@ -23,24 +23,18 @@ inline std::uint32_t LoadBigEndian32(const std::uint8_t* bytes) {
 }
 
 // Memory order as ascending significance, whatever the host, so the first zero byte of a
-// word is its lowest one.
+// group is the word's lowest one.
 inline std::uint32_t LoadLittleEndian32(const std::uint8_t* bytes) {
   std::uint32_t value;
   std::memcpy(&value, bytes, sizeof value);
   if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
   return value;
 }
-inline std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-  return value;
-}
 
 // The top bit set in each zero byte of the word; exact up to the lowest zero byte (higher
 // ones may show false marks, which callers never look at).
-inline std::uint64_t ZeroByteMask(std::uint64_t word) {
-  return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+inline std::uint32_t ZeroByteMask(std::uint32_t word) {
+  return (word - 0x01010101u) & ~word & 0x80808080u;
 }
 
 // Fewer than 4 (8) bytes left, all taken: they fill the most significant positions.
@@ -78,32 +72,17 @@ inline std::uint32_t ReadBigEndian32(DatagramStream& stream) {
                                                                     std::string& scratch) {
   const std::uint8_t* const start = stream.Current();
   const std::size_t size = stream.Remaining();
-  const char* const text = reinterpret_cast<const char*>(start);
-  // Two groups at a time; a last single group gets non-zero bytes above it.
-  std::size_t at = 0;
-  std::uint64_t word;
-  std::uint64_t zeros;
-  for (;; at += 8) {
-    const std::size_t left = size - at;
-    if (left >= 8) [[likely]] {
-      word = detail::LoadLittleEndian64(start + at);
-    } else if (left >= 4) {
-      word = detail::LoadLittleEndian32(start + at) | 0xFFFFFFFF00000000u;
-    } else {
-      break;
-    }
-    zeros = detail::ZeroByteMask(word);
-    if (zeros != 0) [[likely]] {
-      const std::size_t index = static_cast<std::size_t>(std::countr_zero(zeros)) >> 3;
-      const std::size_t groupEnd = at + (index | 3) + 1;
-      stream.Skip(groupEnd);
-      // The zero and the bytes after it up to the end of its group must all be zero.
-      const std::uint64_t inGroup = index < 4 ? static_cast<std::uint32_t>(word) : word;
-      if ((inGroup >> (8 * index)) == 0) [[likely]]
-        return {text, at + index};
-      return detail::GatherStragglers(start, at + index, start + groupEnd, scratch);
-    }
-    if (left < 8) break;
+  // A group at a time, all four bytes looked at in one word.
+  for (std::size_t at = 0; size - at >= 4; at += 4) {
+    const std::uint32_t word = detail::LoadLittleEndian32(start + at);
+    const std::uint32_t zeros = detail::ZeroByteMask(word);
+    if (zeros == 0) continue;
+    const std::size_t index = static_cast<std::size_t>(std::countr_zero(zeros)) >> 3;
+    stream.Skip(at + 4);
+    // The zero and the bytes after it in its group must all be zero.
+    if ((word >> (8 * index)) == 0) [[likely]]
+      return {reinterpret_cast<const char*>(start), at + index};
+    return detail::GatherStragglers(start, at + index, start + at + 4, scratch);
   }
   stream.SkipToEnd();
   return detail::ReadUnterminatedTail(start, start + size, scratch);

@@ -284,26 +284,24 @@ int main(int argc, char** argv) {
 
   std::printf("\nRatios per datagram (CPU time, median if repeated; goal in brackets)\n");
   bool allMet = true;
-  for (const char* datagram : {"cursor", "bundle"}) {
+  // A ratio whose two contenders were not both run (a --benchmark_filter) is left out.
+  const auto ratio = [&](const char* datagram, const char* text, const std::string& slow,
+                         const std::string& fast, double goal, bool atLeast) {
     const std::string d = datagram;
-    const double off = reporter.Time(d + "/zeltrak_monitor_off");
-    const double on = reporter.Time(d + "/zeltrak_monitor_on");
-    const double lo = reporter.Time(d + "/liblo");
-    const double pack = reporter.Time(d + "/oscpack");
-    if (off <= 0 || on <= 0 || lo <= 0 || pack <= 0) {
-      std::printf("%s: not all four were run, no ratios\n", datagram);
-      continue;
-    }
-    const bool offVsLo = lo / off >= 6.0;
-    const bool offVsPack = pack / off >= 1.5;
-    const bool onVsLo = on / lo <= 3.0;
-    allMet = allMet && offVsLo && offVsPack && onVsLo;
-    std::printf("%-7s liblo / monitor off   = %6.2fx  [>= 6]    %s\n", datagram, lo / off,
-                offVsLo ? "met" : "MISSED");
-    std::printf("%-7s oscpack / monitor off = %6.2fx  [>= 1.5]  %s\n", datagram, pack / off,
-                offVsPack ? "met" : "MISSED");
-    std::printf("%-7s monitor on / liblo    = %6.2fx  [<= 3]    %s\n", datagram, on / lo,
-                onVsLo ? "met" : "MISSED");
+    const double slowTime = reporter.Time(d + "/" + slow);
+    const double fastTime = reporter.Time(d + "/" + fast);
+    if (slowTime <= 0 || fastTime <= 0) return;
+    const double value = slowTime / fastTime;
+    const bool met = atLeast ? value >= goal : value <= goal;
+    allMet = allMet && met;
+    std::printf("%-7s %-21s = %6.2fx  [%s %g]%*s%s\n", datagram, text, value,
+                atLeast ? ">=" : "<=", goal, goal < 10 && goal != static_cast<int>(goal) ? 2 : 4,
+                "", met ? "met" : "MISSED");
+  };
+  for (const char* datagram : {"cursor", "bundle"}) {
+    ratio(datagram, "liblo / monitor off", "liblo", "zeltrak_monitor_off", 6, true);
+    ratio(datagram, "oscpack / monitor off", "oscpack", "zeltrak_monitor_off", 1.5, true);
+    ratio(datagram, "monitor on / liblo", "zeltrak_monitor_on", "liblo", 3, false);
   }
   return allMet ? 0 : 2;
 }
