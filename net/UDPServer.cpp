@@ -11,6 +11,8 @@
 #include <climits>
 #include <exception>
 
+#include "net/HostAddress.h"
+
 namespace zeltrak::net {
 namespace {
 
@@ -221,10 +223,18 @@ std::string UDPServer::LocalAddress() {
                                            : kNoRecovery;
     throw SocketError(code, SocketErrorText(code));
   }
-  const auto* address = reinterpret_cast<const sockaddr_in*>(results->ai_addr);
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text);
+  std::vector<std::uint32_t> resolved;
+  for (const addrinfo* entry = results; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
+    resolved.push_back(
+        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
+  }
   ::freeaddrinfo(results);
+  if (resolved.empty()) throw SocketError(kNoRecovery, SocketErrorText(kNoRecovery));
+  in_addr chosen{};
+  chosen.s_addr = htonl(ChooseHostAddress(resolved, InterfaceAddresses()));
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &chosen, text, sizeof text);
   return std::string(text);
 }
 

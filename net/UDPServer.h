@@ -59,8 +59,9 @@ class UDPServer : public QObject {
   // made the handler throw.
   std::uint64_t DroppedCount() const { return dropped_; }
 
-  // Local host name and its first IPv4 address in dotted decimal; the latter throws
-  // SocketError when the name does not resolve.
+  // Local host name, and in dotted decimal the address to send to: the first IPv4 address the
+  // name resolves to that is not loopback, or a network interface's when the name gives only
+  // loopback addresses (see ChooseHostAddress). The latter throws SocketError when the name does not resolve.
   static std::string LocalHostName();
   static std::string LocalAddress();
 
