@@ -2,12 +2,15 @@
 
 #include <QGuiApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "app/DisplayCheck.h"
+#include "app/ProgramEnd.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
+#include "input/ReleasingDesktop.h"
 #include "input/recording/RecordingDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "net/SenderFilter.h"
@@ -52,6 +55,23 @@ zeltrak::ui::MainFormOptions FormOptions(const zeltrak::app::StartOptions& start
   return form;
 }
 
+// Runs the windows until the event loop ends, however it is asked to, and then lets go of every
+// key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
+int RunWindows(const zeltrak::osc::RegionalSettings& settings,
+               const zeltrak::app::StartOptions& options) {
+  const std::unique_ptr<zeltrak::input::DesktopInput> backend = OpenDesktop();
+  zeltrak::input::ReleasingDesktop desktop(*backend);
+  zeltrak::ui::TUDPMainForm mainForm(desktop, settings, FormOptions(options));
+  zeltrak::ui::TForm1 form1;
+  zeltrak::ui::TForm2 form2;
+  mainForm.SetReferenceWindows(&form1, &form2);
+  const zeltrak::app::ProgramEnd end(mainForm);
+  mainForm.show();
+  QApplication::exec();
+  desktop.ReleaseHeld();
+  return end.EndingSignal();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,11 +95,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const zeltrak::osc::RegionalSettings settings = zeltrak::locale::SystemRegionalSettings();
 
-  const std::unique_ptr<zeltrak::input::DesktopInput> desktop = OpenDesktop();
-  zeltrak::ui::TUDPMainForm mainForm(*desktop, settings, FormOptions(start.options));
-  zeltrak::ui::TForm1 form1;
-  zeltrak::ui::TForm2 form2;
-  mainForm.SetReferenceWindows(&form1, &form2);
-  mainForm.show();
-  return app.exec();
+  const int endingSignal = RunWindows(settings, start.options);
+  if (endingSignal != 0) {
+    // Ended by a signal, as the one who sent it expects to see.
+    std::signal(endingSignal, SIG_DFL);
+    std::raise(endingSignal);
+  }
+  return 0;
 }

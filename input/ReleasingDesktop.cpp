@@ -1,0 +1,67 @@
+#include "input/ReleasingDesktop.h"
+
+#include <algorithm>
+
+namespace zeltrak::input {
+namespace {
+
+constexpr std::size_t kMostHeld = 256 + 2;  // every virtual key and both buttons
+
+}  // namespace
+
+ReleasingDesktop::ReleasingDesktop(DesktopInput& desktop) : desktop_(desktop) {
+  held_.reserve(kMostHeld);
+}
+
+ReleasingDesktop::~ReleasingDesktop() { ReleaseHeld(); }
+
+void ReleasingDesktop::MouseEvent(std::uint32_t flags) {
+  desktop_.MouseEvent(flags);
+  if (flags & MOUSEEVENTF_LEFTDOWN) Pressed(Held{Kind::kLeftButton, 0, 0});
+  if (flags & MOUSEEVENTF_LEFTUP) Released(Kind::kLeftButton, 0);
+  if (flags & MOUSEEVENTF_RIGHTDOWN) Pressed(Held{Kind::kRightButton, 0, 0});
+  if (flags & MOUSEEVENTF_RIGHTUP) Released(Kind::kRightButton, 0);
+}
+
+void ReleasingDesktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
+                                  std::uint32_t flags) {
+  desktop_.KeybdEvent(virtualKey, scanCode, flags);
+  if (flags & KEYEVENTF_KEYUP) {
+    Released(Kind::kKey, virtualKey);
+  } else {
+    Pressed(Held{Kind::kKey, virtualKey, scanCode});
+  }
+}
+
+void ReleasingDesktop::Pressed(Held held) {
+  // A second press of a held key (auto-repeat, a repeated datagram) needs one release only.
+  const bool already = std::any_of(held_.begin(), held_.end(), [&](const Held& h) {
+    return h.kind == held.kind && h.virtualKey == held.virtualKey;
+  });
+  if (!already) held_.push_back(held);
+}
+
+void ReleasingDesktop::Released(Kind kind, std::uint8_t virtualKey) {
+  std::erase_if(held_, [&](const Held& h) { return h.kind == kind && h.virtualKey == virtualKey; });
+}
+
+void ReleasingDesktop::ReleaseHeld() {
+  if (held_.empty()) return;
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    switch (it->kind) {
+      case Kind::kKey:
+        desktop_.KeybdEvent(it->virtualKey, it->scanCode, KEYEVENTF_KEYUP);
+        break;
+      case Kind::kLeftButton:
+        desktop_.MouseEvent(MOUSEEVENTF_LEFTUP);
+        break;
+      case Kind::kRightButton:
+        desktop_.MouseEvent(MOUSEEVENTF_RIGHTUP);
+        break;
+    }
+  }
+  held_.clear();
+  desktop_.Flush();
+}
+
+}  // namespace zeltrak::input

@@ -1,0 +1,57 @@
+#pragma once
+// Keeps a record of the keys and mouse buttons that Zeltrak pressed and has not released, and
+// releases them, newest first, when the program ends: a key a datagram held must not stay held
+// on the desktop after Zeltrak is gone. Only what went through here is released, never what a
+// person pressed, and nothing is let go while the program runs (a long hold is legitimate).
+// Wraps whichever backend the program opened.
+
+#include <cstdint>
+#include <vector>
+
+#include "input/DesktopInput.h"
+
+namespace zeltrak::input {
+
+class ReleasingDesktop final : public DesktopInput {
+ public:
+  explicit ReleasingDesktop(DesktopInput& desktop);
+  // Releases what is still held.
+  ~ReleasingDesktop() override;
+  ReleasingDesktop(const ReleasingDesktop&) = delete;
+  ReleasingDesktop& operator=(const ReleasingDesktop&) = delete;
+
+  CursorReading ReadCursorPos() override { return desktop_.ReadCursorPos(); }
+  void SetCursorPos(std::int32_t x, std::int32_t y) override { desktop_.SetCursorPos(x, y); }
+  void MouseEvent(std::uint32_t flags) override;
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
+    return desktop_.MapVirtualKeyToScanCode(code);
+  }
+  std::int32_t ScreenWidth() override { return desktop_.ScreenWidth(); }
+  std::int32_t ScreenHeight() override { return desktop_.ScreenHeight(); }
+  std::int32_t MonitorCount() override { return desktop_.MonitorCount(); }
+  bool MouseWheelPresent() override { return desktop_.MouseWheelPresent(); }
+  void Flush() override { desktop_.Flush(); }
+
+  // Releases every held key and button, the newest first, and pushes it out to the desktop.
+  void ReleaseHeld();
+  std::size_t HeldCount() const { return held_.size(); }
+
+ private:
+  enum class Kind : std::uint8_t { kKey, kLeftButton, kRightButton };
+  struct Held {
+    Kind kind;
+    std::uint8_t virtualKey;  // keys only
+    std::uint8_t scanCode;    // keys only, as pressed
+  };
+
+  void Pressed(Held held);
+  void Released(Kind kind, std::uint8_t virtualKey);
+
+  DesktopInput& desktop_;
+  // Each key and button at most once, so the record never outgrows what is reserved for it
+  // and pressing allocates nothing.
+  std::vector<Held> held_;
+};
+
+}  // namespace zeltrak::input
