@@ -44,21 +44,42 @@ Fixed FixedCommandOf(std::string_view address) {
   return Fixed::kNone;
 }
 
-// One coordinate of the general command: the chosen source, or the position read at the start.
-std::int32_t Coordinate(int source, std::int32_t current, const osc::ArgumentSlots& slots,
-                        const osc::MessageCounts& counts, std::int32_t (DesktopInput::*dimension)(),
-                        DesktopInput& desktop) {
-  if (source >= 0 && source < kFloatSources) {
+// The cursor position as the message found it, read on first use only: a read is an X round
+// trip, and it has no effect of its own, so a command that needs no position makes none.
+class StartPosition {
+ public:
+  explicit StartPosition(DesktopInput& desktop) : desktop_(desktop) {}
+
+  CursorPoint Get() {
+    if (!read_) {
+      // A failed read leaves no trustworthy position, so the top-left corner stands in for it.
+      const CursorReading reading = desktop_.ReadCursorPos();
+      position_ = reading.ok ? reading.position : CursorPoint{};
+      read_ = true;
+    }
+    return position_;
+  }
+
+ private:
+  DesktopInput& desktop_;
+  bool read_ = false;
+  CursorPoint position_;
+};
+
+// One coordinate of the general command: the chosen source, or the position the message found.
+std::int32_t Coordinate(int source, std::int32_t CursorPoint::*axis, StartPosition& start,
+                        const osc::ArgumentSlots& slots, const osc::MessageCounts& counts,
+                        std::int32_t (DesktopInput::*dimension)(), DesktopInput& desktop) {
+  if (source >= 0 && source < kFloatSources && counts.FloatCount > 0) {
     // Any float in this message will do, even if the chosen slot is older.
-    if (counts.FloatCount <= 0) return current;
     const std::optional<std::int32_t> scaled =
         ScaledConversion((desktop.*dimension)(), slots.FloatSlots[source]);
-    return scaled ? *scaled : current;
-  }
-  if (source >= kFloatSources && source < kSources && source - kFloatSources < counts.IntCount) {
+    if (scaled) return *scaled;
+  } else if (source >= kFloatSources && source < kSources &&
+             source - kFloatSources < counts.IntCount) {
     return slots.IntSlots[source - kFloatSources];
   }
-  return current;
+  return start.Get().*axis;
 }
 
 // The left-button value of the general command; negative means no button event.
@@ -89,21 +110,17 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
                         DesktopInput& desktop) {
   if (!settings.cursorControl) return;
 
-  // Read for every message, before the address is looked at. A failed read leaves no
-  // trustworthy position, so the top-left corner stands in for it.
-  const CursorReading reading = desktop.ReadCursorPos();
-  const CursorPoint start = reading.ok ? reading.position : CursorPoint{};
-
+  StartPosition start(desktop);
   const float first = slots.FloatSlots[0];
   switch (FixedCommandOf(upperAddress)) {
     case Fixed::kX:
       if (const auto x = ScaledConversion(desktop.ScreenWidth(), first)) {
-        desktop.SetCursorPos(*x, start.y);
+        desktop.SetCursorPos(*x, start.Get().y);
       }
       return;
     case Fixed::kY:
       if (const auto y = ScaledConversion(desktop.ScreenHeight(), first)) {
-        desktop.SetCursorPos(start.x, *y);
+        desktop.SetCursorPos(start.Get().x, *y);
       }
       return;
     case Fixed::kLeft:
@@ -131,10 +148,10 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
 
   if (!Names(upperAddress, "CURSOR")) return;
 
-  const std::int32_t x =
-      Coordinate(settings.sourceX, start.x, slots, counts, &DesktopInput::ScreenWidth, desktop);
-  const std::int32_t y =
-      Coordinate(settings.sourceY, start.y, slots, counts, &DesktopInput::ScreenHeight, desktop);
+  const std::int32_t x = Coordinate(settings.sourceX, &CursorPoint::x, start, slots, counts,
+                                    &DesktopInput::ScreenWidth, desktop);
+  const std::int32_t y = Coordinate(settings.sourceY, &CursorPoint::y, start, slots, counts,
+                                    &DesktopInput::ScreenHeight, desktop);
   const std::int32_t button = ButtonValue(settings.sourceLeft, slots, counts);
 
   // The move happens on every general command, even when no source applied.

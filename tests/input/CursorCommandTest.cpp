@@ -65,9 +65,12 @@ TEST_P(CursorCommandTest, MakesTheseDesktopCalls) {
   const Case& c = GetParam();
   Apply(c);
   EXPECT_EQ(ActionTexts(desktop_), c.expected);
-  // The position is read before anything else, whatever the address.
-  ASSERT_FALSE(desktop_.Calls().empty());
-  EXPECT_EQ(desktop_.Calls().front().kind, DesktopCall::Kind::kReadCursorPos);
+  // Where the position is read at all, it is the one the message found: no action before it.
+  bool acted = false;
+  for (const DesktopCall& call : desktop_.Calls()) {
+    EXPECT_FALSE(acted && call.kind == DesktopCall::Kind::kReadCursorPos) << call.ToString();
+    acted = acted || call.IsAction();
+  }
 }
 
 const char* const kLeftDown = "mouse_event(MOUSEEVENTF_LEFTDOWN)";
@@ -276,6 +279,62 @@ INSTANTIATE_TEST_SUITE_P(OtherAddresses, CursorCommandTest,
                                          Case{"KeyCommand", "/KEY/DOWN/65", {}, {}, {}},
                                          Case{"Empty", "", {}, {}, {}}),
                          CaseName);
+
+struct ReadCase {
+  std::string name;
+  std::string address;
+  std::vector<float> floats;
+  std::vector<std::int32_t> ints;
+  int sourceX;
+  int sourceY;
+  int expectedReads;
+};
+
+// A cursor read is an X round trip with no effect of its own: it happens only where the
+// command takes a coordinate from it, and at most once per message.
+class CursorReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(CursorReadTest, ReadsTheCursorOnlyWhereACoordinateComesFromIt) {
+  const ReadCase& c = GetParam();
+  osc::ArgumentSlots slots;
+  osc::MessageCounts counts;
+  RecordingDesktop desktop;
+  StoreMessage(slots, counts, c.floats, c.ints);
+  ApplyCursorCommand(c.address, slots, counts, CursorSettings{true, c.sourceX, c.sourceY, kInt1},
+                     desktop);
+  int reads = 0;
+  for (const DesktopCall& call : desktop.Calls()) {
+    if (call.kind == DesktopCall::Kind::kReadCursorPos) ++reads;
+  }
+  EXPECT_EQ(reads, c.expectedReads);
+}
+
+std::string ReadCaseName(const testing::TestParamInfo<ReadCase>& test) { return test.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, CursorReadTest,
+    testing::Values(
+        // No cursor command: nothing to read.
+        ReadCase{"KeyCommand", "/KEY/DOWN/65", {0.5f}, {}, kFloat1, kFloat2, 0},
+        ReadCase{"OtherAddress", "/FADER/1", {0.5f, 0.5f}, {1}, kFloat1, kFloat2, 0},
+        ReadCase{"TrailingSlash", "/CURSOR/X/", {0.5f}, {}, kFloat1, kFloat2, 0},
+        ReadCase{"Empty", "", {}, {}, kFloat1, kFloat2, 0},
+        // Buttons act wherever the cursor is; they need no position.
+        ReadCase{"LeftDown", "/CURSOR/LEFT/DOWN", {}, {}, kFloat1, kFloat2, 0},
+        ReadCase{"Left", "/CURSOR/LEFT", {1.0f}, {}, kFloat1, kFloat2, 0},
+        ReadCase{"RightUp", "CURSOR/RIGHT/UP", {}, {}, kFloat1, kFloat2, 0},
+        // One axis keeps the other where the cursor is.
+        ReadCase{"X", "/CURSOR/X", {0.5f}, {}, kFloat1, kFloat2, 1},
+        ReadCase{"Y", "CURSOR/Y", {0.5f}, {}, kFloat1, kFloat2, 1},
+        ReadCase{"XWithoutConversion", "/CURSOR/X", {kNaN}, {}, kFloat1, kFloat2, 0},
+        // The general command reads only when a coordinate falls back to the position.
+        ReadCase{"BothFromFloats", "/CURSOR", {0.5f, 0.5f}, {}, kFloat1, kFloat2, 0},
+        ReadCase{"BothFromInts", "/CURSOR", {}, {10, 20}, kInt1, kInt2, 0},
+        ReadCase{"NoArguments", "/CURSOR", {}, {}, kFloat1, kFloat2, 1},
+        ReadCase{"XUnselected", "/CURSOR", {0.5f, 0.5f}, {}, kNone, kFloat2, 1},
+        ReadCase{"YIntMissing", "/CURSOR", {0.5f}, {1}, kFloat1, kInt2, 1},
+        ReadCase{"BothFallBackReadOnce", "/CURSOR", {kNaN, kInf}, {}, kFloat1, kFloat2, 1}),
+    ReadCaseName);
 
 class CursorCommandSettingsTest : public testing::Test {
  protected:
