@@ -44,7 +44,7 @@ class DesktopInput {
   virtual std::int32_t MonitorCount() = 0;
   virtual bool MouseWheelPresent() = 0;
 
-  // Pushes queued requests out to the desktop; called once per handled datagram.
+  // Pushes queued requests out to the desktop; called once per drained batch of datagrams.
   virtual void Flush() {}
 };
 

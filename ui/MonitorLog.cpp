@@ -12,16 +12,24 @@
 
 namespace zeltrak::ui {
 
-MonitorLog::MonitorLog(QPlainTextEdit& memo, int linesPerEdit, int msPerTurn)
+MonitorLog::MonitorLog(QPlainTextEdit& memo, int linesPerEdit, int msPerTurn, int frameMs)
     : memo_(memo),
       linesPerEdit_(linesPerEdit),
       msPerTurn_(msPerTurn),
-      continuation_(std::make_unique<QTimer>()) {
+      frameMs_(frameMs),
+      frame_(std::make_unique<QTimer>()),
+      sinceTake_(std::make_unique<QElapsedTimer>()) {
   // One more block than lines: the empty block behind the last line break.
   memo_.setMaximumBlockCount(kMonitorLogMaxLines + 1);
-  continuation_->setSingleShot(true);
-  continuation_->setInterval(0);
-  QObject::connect(continuation_.get(), &QTimer::timeout, [this] { Flush(); });
+  frame_->setSingleShot(true);
+  frame_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(frame_.get(), &QTimer::timeout, [this] { Flush(); });
+}
+
+void MonitorLog::Schedule() {
+  if (PendingCount() == 0 || frame_->isActive()) return;
+  const qint64 since = sinceTake_->isValid() ? sinceTake_->elapsed() : frameMs_;
+  frame_->start(static_cast<int>(std::max<qint64>(0, frameMs_ - since)));
 }
 
 MonitorLog::~MonitorLog() = default;
@@ -78,12 +86,14 @@ void MonitorLog::Flush() {
   cursor.movePosition(QTextCursor::End);
   memo_.setTextCursor(cursor);
   memo_.ensureCursorVisible();
+  sinceTake_->start();
   if (next_ == count) {
     bytes_.clear();
     ends_.clear();
     next_ = 0;
+    frame_->stop();
   } else {
-    continuation_->start();
+    frame_->start(frameMs_);
   }
 }
 
@@ -118,7 +128,7 @@ void MonitorLog::Clear() {
   ends_.clear();
   next_ = 0;
   replaceAll_ = false;
-  continuation_->stop();
+  frame_->stop();
   memo_.clear();
 }
 

@@ -147,7 +147,7 @@ TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings s
       [this](const std::uint8_t* bytes, std::size_t size, const std::string& peerIP, int peerPort) {
         UDPServerUDPRead(bytes, size, peerIP, peerPort);
       });
-  UDPServer->SetOnBatchEnd([this] { FlushMonitorLog(); });
+  UDPServer->SetOnBatchEnd([this] { EndOfBatch(); });
   UDPServer->SetSenderCheck(std::move(options.senderCheck));
 
   wheelWatcher_ = new WheelWatcher(this);
@@ -335,10 +335,13 @@ void TUDPMainForm::UDPServerUDPRead(const std::uint8_t* bytes, std::size_t size,
   MonitorSink sink(*chOSCMon, *log_);
   CommandStage stage(*this, *desktop_);
   walker_.Walk(stream, osc::Sender{peerIP, peerPort}, Slots, sink, stage);
-  desktop_->Flush();
 }
 
-void TUDPMainForm::FlushMonitorLog() { log_->Flush(); }
+void TUDPMainForm::EndOfBatch() {
+  // One flush for all datagrams drained together: the desktop gets their requests at once.
+  desktop_->Flush();
+  log_->Schedule();
+}
 
 void TUDPMainForm::PinBindAddress() {
   if (bindAddress_.empty()) return;

@@ -72,8 +72,9 @@ class TUDPMainForm : public QWidget {
   // One datagram: exactly its bytes and the sender.
   void UDPServerUDPRead(const std::uint8_t* bytes, std::size_t size, const std::string& peerIP,
                         int peerPort);
-  // Appends the lines of the datagrams handled so far to the log in one edit.
-  void FlushMonitorLog();
+  // After each drained batch: pushes the batch's desktop requests out and hands its trace
+  // lines to the log.
+  void EndOfBatch();
 
   // Group "Source "
   QGroupBox* SourceGroupBox;

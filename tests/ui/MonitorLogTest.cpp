@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <string>
 #include <vector>
@@ -24,10 +25,12 @@ QString AppendOneByOne(const QString& start, const std::vector<std::string>& lin
   return memo.toPlainText();
 }
 
-// Runs the event loop until the log has taken every queued line.
+// Runs the event loop until the log has taken every queued line (at most 20 s).
 bool Drained(const MonitorLog& log) {
-  for (int turn = 0; turn < 1000 && log.PendingCount() > 0; ++turn) {
-    QCoreApplication::processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  while (log.PendingCount() > 0 && clock.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
   return log.PendingCount() == 0;
 }
@@ -78,6 +81,26 @@ TEST(MonitorLog, ClearDropsWhatIsStillQueued) {
   log.AddLine("f");
   log.Flush();
   EXPECT_EQ(memo.toPlainText(), QStringLiteral("f\n"));
+}
+
+TEST(MonitorLog, TakesQueuedLinesAtMostOncePerFrame) {
+  QPlainTextEdit memo;
+  constexpr int kLongFrameMs = 60000;  // no second take can come due during the test
+  MonitorLog log(memo, kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, kLongFrameMs);
+  log.AddLine("a");
+  log.Schedule();  // no take yet: this one is due at once
+  EXPECT_EQ(memo.toPlainText(), QString()) << "a take belongs to the event loop, not the writer";
+  EXPECT_TRUE(Drained(log));
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\n"));
+
+  log.AddLine("b");
+  log.Schedule();
+  log.Schedule();
+  for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(log.PendingCount(), 1) << "a second take came within the frame";
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\n"));
+  log.Flush();  // a direct take is never held back
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\n"));
 }
 
 TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
