@@ -6,20 +6,34 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
+#include <poll.h>
+
+#include <QMetaObject>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 #include "net/HostAddress.h"
 
 namespace zeltrak::net {
 namespace {
 
-// Enough to absorb a burst of small datagrams while the GUI thread is busy painting.
+// Enough to absorb a burst of small datagrams while the receive thread waits for a core.
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Most datagrams handled in one turn of the event loop, so a flood cannot starve it.
 constexpr int kMaxDatagramsPerTurn = 4096;
+// Bytes of datagrams (with a small header each) the receive thread may hold for the GUI
+// thread: seconds of a flood of small datagrams. When it is full the thread stops reading and
+// the system's buffer takes the rest, as it would without the thread.
+constexpr std::size_t kQueueBytes = 16 * 1024 * 1024;
+// Datagrams taken from a socket with one system call.
+constexpr unsigned kReceiveBatch = 64;
+// How often the receive thread looks at its stop flag when nothing wakes it.
+constexpr int kPollMs = 200;
 
 // Winsock numbering of the resolver's failures; none of them has a text in the table.
 constexpr int kHostNotFound = 11001;
@@ -67,32 +81,156 @@ int OpenBoundSocket(const UDPBinding& binding) {
 }  // namespace
 
 struct UDPServer::Socket {
-  Socket(const UDPBinding& binding, std::size_t bufferBytes)
-      : buffer(std::make_shared<std::vector<std::uint8_t>>(bufferBytes)),
-        fd(OpenBoundSocket(binding)) {}
-
-  ~Socket() {
-    if (goneFlag != nullptr) *goneFlag = true;
-    if (notifier != nullptr) {
-      // The notifier may be the one whose signal is running right now.
-      notifier->setEnabled(false);
-      notifier->deleteLater();
-    }
-    CloseQuietly(fd);
-  }
-
+  explicit Socket(const UDPBinding& binding) : fd(OpenBoundSocket(binding)) {}
+  ~Socket() { CloseQuietly(fd); }
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
-
-  // Shared so a datagram being handled stays intact when its socket is closed meanwhile.
-  std::shared_ptr<std::vector<std::uint8_t>> buffer;
   int fd;
-  QSocketNotifier* notifier = nullptr;  // child of the server
-  // Set while a drain runs; tells it the socket went away under the handler's feet.
-  bool* goneFlag = nullptr;
 };
 
-UDPServer::UDPServer(QObject* parent) : QObject(parent) {}
+namespace {
+
+// One queued datagram: this header, then its bytes.
+struct RecordHeader {
+  std::uint32_t size;
+  std::uint32_t address;  // network byte order
+  std::uint16_t port;     // host byte order
+};
+
+}  // namespace
+
+// The receive thread: waits on all sockets, takes what arrives in runs of datagrams and queues
+// it for the GUI thread, which it wakes once for each run of arrivals it has not yet taken.
+class UDPServer::Receiver {
+ public:
+  Receiver(std::vector<int> fds, std::size_t bufferBytes, std::atomic<std::uint64_t>& dropped,
+           UDPServer& server)
+      : fds_(std::move(fds)), bufferBytes_(bufferBytes), dropped_(dropped), server_(server) {
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  ~Receiver() {
+    stop_.store(true);
+    // Shutting the receiving side down wakes a poll on an unconnected UDP socket at once; the
+    // poll's timeout covers a system where it would not.
+    for (int fd : fds_) ::shutdown(fd, SHUT_RD);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      space_.notify_all();
+    }
+    thread_.join();
+  }
+
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
+
+  // Moves every queued record into `into` (which must be empty) and gives the queue the old
+  // storage back; false when none was queued.
+  bool Take(std::vector<std::uint8_t>& into) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      into.swap(queue_);
+      wakePosted_ = false;
+    }
+    space_.notify_one();
+    return !into.empty();
+  }
+
+ private:
+  void Run() {
+    std::vector<std::uint8_t> buffers(kReceiveBatch * bufferBytes_);
+    std::vector<mmsghdr> messages(kReceiveBatch);
+    std::vector<iovec> vectors(kReceiveBatch);
+    std::vector<sockaddr_in> peers(kReceiveBatch);
+    std::vector<pollfd> polled;
+    for (int fd : fds_) polled.push_back(pollfd{fd, POLLIN, 0});
+
+    while (!stop_.load()) {
+      const int ready = ::poll(polled.data(), polled.size(), kPollMs);
+      if (stop_.load()) return;
+      if (ready <= 0) continue;
+      for (const pollfd& p : polled) {
+        if (p.revents == 0) continue;
+        // A flood is taken in runs; the bound keeps one socket from starving the others.
+        for (int run = 0; run < 16; ++run) {
+          for (unsigned i = 0; i < kReceiveBatch; ++i) {
+            vectors[i] = iovec{buffers.data() + i * bufferBytes_, bufferBytes_};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &peers[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+          }
+          // MSG_TRUNC makes each length the datagram's real one, so an oversized one is seen.
+          const int got = ::recvmmsg(p.fd, messages.data(), kReceiveBatch,
+                                     MSG_DONTWAIT | MSG_TRUNC, nullptr);
+          if (got < 0) {
+            if (errno == EINTR) continue;
+            // A receive error costs that datagram; the socket is tried again on the next wake.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) dropped_.fetch_add(1);
+            break;
+          }
+          if (!Queue(messages, buffers, peers, static_cast<unsigned>(got))) return;
+          if (static_cast<unsigned>(got) < kReceiveBatch) break;
+        }
+      }
+    }
+  }
+
+  // Appends a run of received datagrams, waiting while the queue is full; false when told to
+  // stop meanwhile.
+  bool Queue(const std::vector<mmsghdr>& messages, const std::vector<std::uint8_t>& buffers,
+             const std::vector<sockaddr_in>& peers, unsigned count) {
+    std::size_t bytes = 0;
+    for (unsigned i = 0; i < count; ++i) bytes += sizeof(RecordHeader) + messages[i].msg_len;
+    std::unique_lock<std::mutex> lock(mutex_);
+    space_.wait(lock, [&] {
+      return stop_.load() || queue_.empty() || queue_.size() + bytes <= kQueueBytes;
+    });
+    if (stop_.load()) return false;
+    for (unsigned i = 0; i < count; ++i) {
+      const std::size_t size = messages[i].msg_len;
+      if (size == 0 || size > bufferBytes_ || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0) {
+        dropped_.fetch_add(1);
+        continue;
+      }
+      const RecordHeader header{static_cast<std::uint32_t>(size), peers[i].sin_addr.s_addr,
+                                ntohs(peers[i].sin_port)};
+      const std::size_t at = queue_.size();
+      queue_.resize(at + sizeof header + size);
+      std::memcpy(queue_.data() + at, &header, sizeof header);
+      std::memcpy(queue_.data() + at + sizeof header, buffers.data() + i * bufferBytes_, size);
+    }
+    if (wakePosted_ || queue_.empty()) return true;
+    wakePosted_ = true;
+    lock.unlock();
+    QMetaObject::invokeMethod(&server_, [server = &server_] { server->Drain(); },
+                              Qt::QueuedConnection);
+    return true;
+  }
+
+  const std::vector<int> fds_;
+  const std::size_t bufferBytes_;
+  std::atomic<std::uint64_t>& dropped_;
+  UDPServer& server_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable space_;
+  std::vector<std::uint8_t> queue_;
+  bool wakePosted_ = false;  // a drain is on its way to the GUI thread
+  std::thread thread_;
+};
+
+// Records taken from the receiver, handed over from `offset` on.
+struct UDPServer::Batch {
+  std::vector<std::uint8_t> bytes;
+  std::size_t offset = 0;
+  // The last sender's address and its text, so a stream from one peer formats it once.
+  std::uint32_t lastAddress = 0;
+  std::string peerIP;
+};
+
+UDPServer::UDPServer(QObject* parent) : QObject(parent), batch_(std::make_shared<Batch>()) {}
 
 UDPServer::~UDPServer() { Deactivate(); }
 
@@ -116,21 +254,27 @@ void UDPServer::Activate() {
   std::vector<std::unique_ptr<Socket>> opened;
   opened.reserve(bindings_.size());
   // On a throw, the sockets opened so far close with `opened`.
-  for (const UDPBinding& binding : bindings_) {
-    opened.push_back(std::make_unique<Socket>(binding, static_cast<std::size_t>(bufferSize_)));
-  }
+  for (const UDPBinding& binding : bindings_) opened.push_back(std::make_unique<Socket>(binding));
 
-  for (std::unique_ptr<Socket>& socket : opened) {
-    Socket* raw = socket.get();
-    raw->notifier = new QSocketNotifier(static_cast<qintptr>(raw->fd), QSocketNotifier::Read, this);
-    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { Drain(*raw); });
-  }
+  std::vector<int> fds;
+  for (const std::unique_ptr<Socket>& socket : opened) fds.push_back(socket->fd);
+  batch_ = std::make_shared<Batch>();
+  receiver_ = std::make_unique<Receiver>(std::move(fds), static_cast<std::size_t>(bufferSize_),
+                                         dropped_, *this);
   sockets_ = std::move(opened);
   active_ = true;
 }
 
 void UDPServer::Deactivate() {
+  receiver_.reset();  // the thread has ended before its sockets close
   sockets_.clear();
+  // What was still queued goes with the sockets; a datagram being handled keeps its bytes.
+  batch_ = std::make_shared<Batch>();
+  if (drainGone_ != nullptr) {
+    *drainGone_ = true;
+    drainGone_ = nullptr;
+    draining_ = false;
+  }
   for (UDPBinding& binding : bindings_) {
     binding.ip.clear();
     binding.port = 0;
@@ -148,54 +292,56 @@ int UDPServer::BoundPort() const {
   return ntohs(local.sin_port);
 }
 
-void UDPServer::Drain(Socket& socket) {
-  // The handler may run a nested event loop (a message box); this socket must not be drained
-  // again inside it, or the datagram being handled would be overwritten.
-  socket.notifier->setEnabled(false);
+void UDPServer::Drain() {
+  // The handler may run a nested event loop (a message box); the drain running outside it
+  // goes on with the queue once the handler returns, so none may start inside.
+  if (draining_ || receiver_ == nullptr) return;
+  draining_ = true;
   bool gone = false;
-  socket.goneFlag = &gone;
-  const std::shared_ptr<std::vector<std::uint8_t>> buffer = socket.buffer;
-  const std::size_t capacity = buffer->size();
+  drainGone_ = &gone;
+  const std::shared_ptr<Batch> batch = batch_;
 
-  for (int turn = 0; turn < kMaxDatagramsPerTurn; ++turn) {
-    sockaddr_in peer{};
-    socklen_t peerLength = sizeof peer;
-    // MSG_TRUNC makes the result the datagram's real length, so an oversized one is seen.
-    const ssize_t received = ::recvfrom(socket.fd, buffer->data(), capacity, MSG_TRUNC,
-                                        reinterpret_cast<sockaddr*>(&peer), &peerLength);
-    if (received < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-      // A receive error costs that datagram; the socket is tried again on the next turn.
-      ++dropped_;
-      break;
+  int taken = 0;    // refused senders' datagrams count toward the turn's limit too
+  int handled = 0;  // handed to the handler
+  while (taken < kMaxDatagramsPerTurn) {
+    if (batch->offset >= batch->bytes.size()) {
+      batch->bytes.clear();
+      batch->offset = 0;
+      if (!receiver_->Take(batch->bytes)) break;
     }
-    if (received == 0 || static_cast<std::size_t>(received) > capacity) {
-      ++dropped_;
-      continue;
+    RecordHeader header{};
+    std::memcpy(&header, batch->bytes.data() + batch->offset, sizeof header);
+    const std::uint8_t* data = batch->bytes.data() + batch->offset + sizeof header;
+    batch->offset += sizeof header + header.size;
+    ++taken;
+    if (senderCheck_ && !senderCheck_(ntohl(header.address))) continue;
+    if (batch->peerIP.empty() || header.address != batch->lastAddress) {
+      char peerText[INET_ADDRSTRLEN] = {};
+      in_addr address{};
+      address.s_addr = header.address;
+      ::inet_ntop(AF_INET, &address, peerText, sizeof peerText);
+      batch->peerIP.assign(peerText);
+      batch->lastAddress = header.address;
     }
-    if (senderCheck_ && !senderCheck_(ntohl(peer.sin_addr.s_addr))) continue;
-
-    char peerText[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
-    const std::string peerIP(peerText);
-    const int peerPort = ntohs(peer.sin_port);
+    ++handled;
     try {
-      if (onUDPRead_) {
-        onUDPRead_(buffer->data(), static_cast<std::size_t>(received), peerIP, peerPort);
-      }
+      if (onUDPRead_) onUDPRead_(data, header.size, batch->peerIP, header.port);
     } catch (...) {
       // Nothing thrown by a handler may cross the event loop; that datagram is lost.
-      if (!gone) ++dropped_;
+      if (!gone) dropped_.fetch_add(1);
     }
-    // Deactivated (or destroyed) by the handler: neither the socket nor the server may be
+    // Deactivated (or destroyed) by the handler: neither the queue nor the server may be
     // touched any more.
     if (gone) return;
   }
 
-  socket.goneFlag = nullptr;
-  socket.notifier->setEnabled(true);
-  if (onBatchEnd_) {
+  drainGone_ = nullptr;
+  draining_ = false;
+  // The turn's limit was reached: the rest follows in the next turn of the event loop.
+  if (taken == kMaxDatagramsPerTurn) {
+    QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
+  }
+  if (handled > 0 && onBatchEnd_) {
     try {
       onBatchEnd_();
     } catch (...) {

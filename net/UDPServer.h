@@ -1,9 +1,11 @@
 #pragma once
-// The program's UDP service: one IPv4 datagram socket per binding, read on the GUI thread.
-// Every pending datagram is drained in one turn of the event loop and handed over one at a
-// time, in arrival order.
+// The program's UDP service: one IPv4 datagram socket per binding. A receive thread of its own
+// takes datagrams from the sockets as soon as they arrive into a bounded queue, so a busy GUI
+// thread does not make the system's buffer overflow; the datagrams are handed over on the GUI
+// thread, one at a time, in arrival order, every queued one in one turn of the event loop.
 
 #include <QObject>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,7 +59,7 @@ class UDPServer : public QObject {
 
   // Datagrams dropped because they were empty, longer than the buffer, failed to receive, or
   // made the handler throw.
-  std::uint64_t DroppedCount() const { return dropped_; }
+  std::uint64_t DroppedCount() const { return dropped_.load(std::memory_order_relaxed); }
 
   // Local host name, and in dotted decimal the address to send to: the first IPv4 address the
   // name resolves to that is not loopback, or a network interface's when the name gives only
@@ -67,19 +69,29 @@ class UDPServer : public QObject {
 
  private:
   struct Socket;
+  class Receiver;
+  struct Batch;
   void Activate();
   void Deactivate();
-  void Drain(Socket& socket);
+  void Drain();
 
   int defaultPort_ = 7000;
   int bufferSize_ = 8192;
   bool active_ = false;
   std::vector<UDPBinding> bindings_;
   std::vector<std::unique_ptr<Socket>> sockets_;
+  std::unique_ptr<Receiver> receiver_;
+  // Datagrams taken from the receiver and not yet handed over; shared so the one being handled
+  // stays intact when the server is deactivated meanwhile.
+  std::shared_ptr<Batch> batch_;
   ReadHandler onUDPRead_;
   std::function<void()> onBatchEnd_;
   SenderCheck senderCheck_;
-  std::uint64_t dropped_ = 0;
+  std::atomic<std::uint64_t> dropped_{0};
+  // Set while a drain runs: no nested drain (a message box's event loop inside the handler),
+  // and the drain learns when the server went away under the handler's feet.
+  bool draining_ = false;
+  bool* drainGone_ = nullptr;
 };
 
 }  // namespace zeltrak::net

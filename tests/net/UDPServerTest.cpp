@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/UDPServer.h"
@@ -131,13 +132,14 @@ TEST(UDPServer, HandsOverExactBytesAndSender) {
   EXPECT_EQ(rec.server.DroppedCount(), 0u);
 }
 
-TEST(UDPServer, DrainsEveryQueuedDatagramInOneBatchInArrivalOrder) {
+TEST(UDPServer, DrainsQueuedDatagramsInBatchesInArrivalOrder) {
   RecordingServer rec;
   const int port = FreeUdpPort();
   ActivateOn(rec.server, port);
   LoopbackSender sender;
 
-  // All of them sit in the socket before the event loop gets a turn.
+  // All of them are sent before the event loop gets a turn; the receive thread queues them
+  // meanwhile.
   constexpr int kQueued = 200;
   for (int i = 0; i < kQueued; ++i) {
     Bytes datagram = kCursor;
@@ -146,9 +148,16 @@ TEST(UDPServer, DrainsEveryQueuedDatagramInOneBatchInArrivalOrder) {
     sender.SendTo(port, datagram);
   }
 
-  ASSERT_TRUE(RunEventsUntil([&] { return !rec.batchEnds.empty(); }));
-  ASSERT_EQ(rec.batchEnds.size(), 1u);
-  EXPECT_EQ(rec.batchEnds[0], static_cast<std::size_t>(kQueued));
+  ASSERT_TRUE(rec.WaitForDeliveries(kQueued));
+  RunEventsFor(50ms);
+  // Each batch ends once, behind at least one datagram, and the last one behind all of them.
+  ASSERT_FALSE(rec.batchEnds.empty());
+  std::size_t previous = 0;
+  for (std::size_t end : rec.batchEnds) {
+    EXPECT_GT(end, previous);
+    previous = end;
+  }
+  EXPECT_EQ(previous, static_cast<std::size_t>(kQueued));
   ASSERT_EQ(rec.deliveries.size(), static_cast<std::size_t>(kQueued));
   for (int i = 0; i < kQueued; ++i) {
     const Bytes& got = rec.deliveries[static_cast<std::size_t>(i)].bytes;
@@ -156,8 +165,45 @@ TEST(UDPServer, DrainsEveryQueuedDatagramInOneBatchInArrivalOrder) {
   }
 
   // Quiet again: no further batch without new datagrams.
+  const std::size_t batches = rec.batchEnds.size();
   RunEventsFor(100ms);
-  EXPECT_EQ(rec.batchEnds.size(), 1u);
+  EXPECT_EQ(rec.batchEnds.size(), batches);
+}
+
+TEST(UDPServer, BusyGuiThreadLosesNothingThatArrivesMeanwhile) {
+  // Far more datagrams than the system's receive buffer holds arrive while the handler keeps
+  // the GUI thread busy: the receive thread takes them in the meantime.
+  constexpr int kDuringBusy = 40000;
+  UDPServer server;
+  const int port = FreeUdpPort();
+  std::vector<int> sequence;
+  server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string&, int) {
+    ASSERT_EQ(size, kCursor.size());
+    sequence.push_back(data[16] | (data[17] << 8) | (data[18] << 16));
+    if (sequence.size() != 1) return;
+    std::thread flood([port] {
+      LoopbackSender sender;
+      Bytes datagram = kCursor;
+      for (int i = 1; i <= kDuringBusy; ++i) {
+        datagram[16] = static_cast<std::uint8_t>(i);
+        datagram[17] = static_cast<std::uint8_t>(i >> 8);
+        datagram[18] = static_cast<std::uint8_t>(i >> 16);
+        sender.SendTo(port, datagram);
+        if (i % 200 == 0) std::this_thread::sleep_for(1ms);
+      }
+    });
+    flood.join();
+  });
+  ActivateOn(server, port);
+  LoopbackSender first;
+  Bytes start = kCursor;
+  start[16] = start[17] = start[18] = 0;
+  first.SendTo(port, start);
+
+  ASSERT_TRUE(RunEventsUntil([&] { return sequence.size() >= kDuringBusy + 1; }, 30s))
+      << "handled " << sequence.size();
+  for (int i = 0; i <= kDuringBusy; ++i) ASSERT_EQ(sequence[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(server.DroppedCount(), 0u);
 }
 
 TEST(UDPServer, FloodIsSplitIntoBoundedTurns) {
