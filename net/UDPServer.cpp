@@ -10,6 +10,7 @@
 
 #include <QMetaObject>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -24,8 +25,10 @@ namespace {
 
 // Enough to absorb a burst of small datagrams while the receive thread waits for a core.
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
-// Most datagrams handled in one turn of the event loop, so a flood cannot starve it.
+// Most datagrams handled in one turn of the event loop, and about the longest such a turn
+// may last (a handler waiting for a slow desktop, say), so a flood cannot starve the loop.
 constexpr int kMaxDatagramsPerTurn = 4096;
+constexpr auto kMaxTurn = std::chrono::milliseconds(20);
 // Bytes of datagrams (with a small header each) the receive thread may hold for the GUI
 // thread: seconds of a flood of small datagrams. When it is full the thread stops reading and
 // the system's buffer takes the rest, as it would without the thread.
@@ -301,13 +304,22 @@ void UDPServer::Drain() {
   drainGone_ = &gone;
   const std::shared_ptr<Batch> batch = batch_;
 
-  int taken = 0;    // refused senders' datagrams count toward the turn's limit too
+  const auto turnStart = std::chrono::steady_clock::now();
+  int taken = 0;    // refused senders' datagrams count toward the turn's limits too
   int handled = 0;  // handed to the handler
-  while (taken < kMaxDatagramsPerTurn) {
+  bool more = true;
+  while (true) {
+    if (taken == kMaxDatagramsPerTurn ||
+        (taken % 16 == 0 && std::chrono::steady_clock::now() - turnStart > kMaxTurn)) {
+      break;
+    }
     if (batch->offset >= batch->bytes.size()) {
       batch->bytes.clear();
       batch->offset = 0;
-      if (!receiver_->Take(batch->bytes)) break;
+      if (!receiver_->Take(batch->bytes)) {
+        more = false;
+        break;
+      }
     }
     RecordHeader header{};
     std::memcpy(&header, batch->bytes.data() + batch->offset, sizeof header);
@@ -338,7 +350,7 @@ void UDPServer::Drain() {
   drainGone_ = nullptr;
   draining_ = false;
   // The turn's limit was reached: the rest follows in the next turn of the event loop.
-  if (taken == kMaxDatagramsPerTurn) {
+  if (more) {
     QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
   }
   if (handled > 0 && onBatchEnd_) {
