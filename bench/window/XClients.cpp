@@ -80,6 +80,11 @@ MinimalWarper::MinimalWarper(const std::string& displayName) : x_(std::make_uniq
   x_->display = XOpenDisplay(displayName.c_str());
   if (x_->display == nullptr) throw std::runtime_error("warper: cannot open the display");
   fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  // The same receive buffer as the window's socket asks for, so a flood meets the same room.
+  const int bytes = 4 * 1024 * 1024;
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -120,6 +125,7 @@ void MinimalWarper::Run() {
       XWarpPointer(x_->display, None, root, 0, 0, 0, 0, Target(kScreenWidth, FloatAt(buffer + 12)),
                    Target(kScreenHeight, FloatAt(buffer + 16)));
       XFlush(x_->display);
+      warped_.fetch_add(1);
     }
   }
 }

@@ -58,6 +58,8 @@ class MinimalWarper {
   MinimalWarper(const MinimalWarper&) = delete;
   MinimalWarper& operator=(const MinimalWarper&) = delete;
   int Port() const { return port_; }
+  // /CURSOR datagrams warped and flushed so far.
+  long Warped() const { return warped_.load(); }
 
  private:
   struct X;
@@ -65,6 +67,7 @@ class MinimalWarper {
   std::unique_ptr<X> x_;
   int fd_ = -1;
   int port_ = 0;
+  std::atomic<long> warped_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -3,7 +3,8 @@
 //
 //   bench_window flood [--rate N] [--seconds S] [--cursor] [--runs R] [--no-peer]
 //       A paced stream of 20-byte /CURSOR datagrams for S seconds (default 100,000/s for 1 s),
-//       beside liblo's `oscdump -L` fed the same stream in the same run. Counts what the window
+//       beside liblo's `oscdump -L` fed the same stream in the same run (with --cursor also
+//       beside the minimal receive-and-warp program below). Counts what the window
 //       handled, the drops of its socket (/proc/net/udp), how late a 50 ms timer of the GUI
 //       thread ran, whether the log ends with the newest lines and, with --cursor, whether the
 //       pointer ends on the last target.
@@ -341,9 +342,12 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
                   std::to_string(reading.position.y) + ") last target (" + std::to_string(wantX) +
                   ", " + std::to_string(wantY) + ")";
   }
+  // Goal 1 (monitor on): none lost, the window kept ticking, the log ends with the newest
+  // lines. Goal 2 (Cursorcontrol on as well): none lost and the pointer on the last target;
+  // its tick lateness is shown, as the X server's pace sets it.
   const bool ok = window.handled == count && drops == 0 && sendFigures.failed == 0 &&
-                  window.form->UDPServer->DroppedCount() == 0 && loop.worstLateMs <= 250 &&
-                  logOk && pointerOk;
+                  window.form->UDPServer->DroppedCount() == 0 &&
+                  (options.cursor || loop.worstLateMs <= 250) && logOk && pointerOk;
   std::printf(
       "zeltrak  run %d: handled %6ld / sent %6ld (%6.2f %%)  send time %.2f s  socket drops %ld  "
       "all handled after %.2f s  worst tick lateness %lld ms  log %d lines, ends with newest: %s%s  -> %s\n",
@@ -385,7 +389,49 @@ void RunPeerOnce(const FloodOptions& options, int run) {
       sendFigures.seconds, drops, cpu);
 }
 
-int Flood(zeltrak::input::DesktopInput& desktop, const FloodOptions& options) {
+// The floor for moves: the minimal receive-and-warp program fed the same stream.
+void RunWarperOnce(zeltrak::input::DesktopInput& desktop, const std::string& displayName,
+                   const FloodOptions& options, int run) {
+  const long count = static_cast<long>(options.rate * options.seconds);
+  std::vector<Bytes> datagrams;
+  datagrams.reserve(static_cast<std::size_t>(count));
+  for (long i = 0; i < count; ++i) datagrams.push_back(CursorDatagram(FloodX(i), FloodY(i)));
+  zeltrak::bench::MinimalWarper warper(displayName);
+  const Sender sender(warper.Port());
+  const long dropsBefore = SocketDrops(warper.Port());
+  const Clock::time_point start = Clock::now();
+  SendFigures sendFigures;
+  std::thread sending([&] { sendFigures = SendFlood(sender, datagrams, options.rate); });
+  double allWarpedSeconds = -1;
+  long last = -1;
+  Clock::time_point lastProgress = Clock::now();
+  while (Clock::now() - lastProgress < std::chrono::seconds(2)) {
+    const long warped = warper.Warped();
+    if (warped >= count) {
+      allWarpedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      break;
+    }
+    if (warped != last) {
+      last = warped;
+      lastProgress = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  sending.join();
+  const long drops = SocketDrops(warper.Port()) - dropsBefore;
+  const zeltrak::input::CursorReading reading = desktop.ReadCursorPos();
+  std::printf(
+      "minimal  run %d: warped  %6ld / sent %6ld (%6.2f %%)  send time %.2f s  socket drops %ld  "
+      "all warped after %.2f s  pointer (%d, %d)\n",
+      run, warper.Warped(), sendFigures.sent,
+      sendFigures.sent > 0
+          ? 100.0 * static_cast<double>(warper.Warped()) / static_cast<double>(sendFigures.sent)
+          : 0.0,
+      sendFigures.seconds, drops, allWarpedSeconds, reading.position.x, reading.position.y);
+}
+
+int Flood(zeltrak::input::DesktopInput& desktop, const std::string& displayName,
+          const FloodOptions& options) {
   std::printf("flood: %d /CURSOR datagrams per second for %.1f s, monitor on, Cursorcontrol %s\n",
               options.rate, options.seconds, options.cursor ? "on" : "off");
   int met = 0;
@@ -393,6 +439,7 @@ int Flood(zeltrak::input::DesktopInput& desktop, const FloodOptions& options) {
     std::printf("load average %s\n", Uptime().c_str());
     if (RunFloodOnce(desktop, options, run)) ++met;
     if (options.peer) RunPeerOnce(options, run);
+    if (options.peer && options.cursor) RunWarperOnce(desktop, displayName, options, run);
     std::fflush(stdout);
   }
   std::printf("goal met in %d of %d runs; load average %s\n", met, options.runs, Uptime().c_str());
@@ -559,7 +606,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    if (mode == "flood") return Flood(*desktop, flood);
+    if (mode == "flood") return Flood(*desktop, server.display(), flood);
     return Latency(*desktop, server.display(), latencySeconds);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
