@@ -1,0 +1,49 @@
+#pragma once
+// Which desktop backend acts, decided once at start from what the session offers. Pure: the
+// caller looks at the system and hands the facts over, so every combination can be tested.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zeltrak::input {
+
+enum class SessionType { kX11, kWayland, kOther };
+
+enum class BackendKind { kX11, kWayland, kUinput, kNone };
+
+struct DesktopFacts {
+  SessionType session = SessionType::kOther;
+  // The wlroots managers the compositor announced.
+  bool virtualPointerOffered = false;
+  bool virtualKeyboardOffered = false;
+  bool uinputWritable = false;
+  // An X display with XTest could be opened (XWayland counts).
+  bool x11Reachable = false;
+};
+
+struct BackendDecision {
+  BackendKind backend = BackendKind::kNone;
+  // The one line for standard error, without its newline.
+  std::string line;
+  // Shown once in the error box when no backend can act; empty otherwise.
+  std::string errorBoxText;
+
+  friend bool operator==(const BackendDecision&, const BackendDecision&) = default;
+};
+
+// The session type from $XDG_SESSION_TYPE, $WAYLAND_DISPLAY and $DISPLAY (nullptr: unset).
+// A Wayland display wins over an X display, which XWayland provides beside it.
+SessionType SessionTypeOf(const char* xdgSessionType, const char* waylandDisplay,
+                          const char* x11Display);
+
+// "x11", "wayland" or "uinput"; nothing for any other text.
+std::optional<BackendKind> ParseBackendName(std::string_view name);
+
+// The backend for the facts; `forced` is the user's choice and is taken only if it can act.
+BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKind> forced);
+
+// The same decision when the chosen backend then failed to open, with the reason.
+BackendDecision BackendFailed(BackendKind backend, std::string_view reason);
+
+}  // namespace zeltrak::input

@@ -1,0 +1,214 @@
+#include "input/uinput/UinputDesktop.h"
+
+#include <fcntl.h>
+#include <linux/uinput.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "input/UsScanCodes.h"
+#include "input/evdev/EvdevKeyCodes.h"
+
+namespace zeltrak::input::uinput {
+namespace {
+
+std::string ErrorText(const char* what, int negativeErrno) {
+  return std::string(what) + ": " + std::strerror(-negativeErrno);
+}
+
+input_event Event(std::uint16_t type, std::uint16_t code, std::int32_t value) {
+  input_event e{};  // a zero time: the kernel stamps the event itself
+  e.type = type;
+  e.code = code;
+  e.value = value;
+  return e;
+}
+
+// One open device node; destroyed and closed with the object.
+class Device {
+ public:
+  Device(Kernel& kernel, int fd) : kernel_(kernel), fd_(fd) {}
+  ~Device() {
+    if (created_) kernel_.IoctlValue(fd_, UI_DEV_DESTROY, 0);
+    kernel_.Close(fd_);
+  }
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // The set-up calls in the order the kernel documents; the first failure is the answer.
+  int Enable(unsigned long request, unsigned long value) {
+    return kernel_.IoctlValue(fd_, request, value);
+  }
+  int Setup(const char* name) {
+    uinput_setup setup{};
+    setup.id.bustype = BUS_VIRTUAL;
+    std::strncpy(setup.name, name, UINPUT_MAX_NAME_SIZE - 1);
+    return kernel_.IoctlData(fd_, UI_DEV_SETUP, &setup);
+  }
+  int Axis(std::uint16_t code, std::int32_t size) {
+    uinput_abs_setup axis{};
+    axis.code = code;
+    axis.absinfo.minimum = 0;
+    axis.absinfo.maximum = std::max(size, 1) - 1;
+    return kernel_.IoctlData(fd_, UI_ABS_SETUP, &axis);
+  }
+  int Create() {
+    const int r = kernel_.IoctlValue(fd_, UI_DEV_CREATE, 0);
+    created_ = r >= 0;
+    return r;
+  }
+
+  // One report: the events, closed by SYN_REPORT, in one write so it arrives whole.
+  template <std::size_t N>
+  void Report(const std::array<input_event, N>& events) {
+    std::array<input_event, N + 1> all{};
+    std::copy(events.begin(), events.end(), all.begin());
+    all[N] = Event(EV_SYN, SYN_REPORT, 0);
+    // Like the desktop calls it stands for, a lost report is not reported.
+    kernel_.Write(fd_, all.data(), sizeof all);
+  }
+
+ private:
+  Kernel& kernel_;
+  int fd_;
+  bool created_ = false;
+};
+
+class UinputDesktop final : public DesktopInput {
+ public:
+  UinputDesktop(std::unique_ptr<Device> pointer, std::unique_ptr<Device> keyboard,
+                std::int32_t width, std::int32_t height)
+      : pointer_(std::move(pointer)),
+        keyboard_(std::move(keyboard)),
+        width_(width),
+        height_(height),
+        position_{width / 2, height / 2} {}
+
+  CursorReading ReadCursorPos() override {
+    CursorReading reading;
+    reading.ok = true;
+    reading.position = position_;
+    return reading;
+  }
+
+  void SetCursorPos(std::int32_t x, std::int32_t y) override {
+    position_ = {std::clamp(x, 0, std::max(width_, 1) - 1),
+                 std::clamp(y, 0, std::max(height_, 1) - 1)};
+    pointer_->Report(std::array{Event(EV_ABS, ABS_X, position_.x),
+                                Event(EV_ABS, ABS_Y, position_.y)});
+  }
+
+  void MouseEvent(std::uint32_t flags) override {
+    struct ButtonAction {
+      std::uint32_t flag;
+      std::uint16_t button;
+      std::int32_t value;
+    };
+    static constexpr ButtonAction kActions[] = {
+        {MOUSEEVENTF_LEFTDOWN, BTN_LEFT, 1},
+        {MOUSEEVENTF_LEFTUP, BTN_LEFT, 0},
+        {MOUSEEVENTF_RIGHTDOWN, BTN_RIGHT, 1},
+        {MOUSEEVENTF_RIGHTUP, BTN_RIGHT, 0},
+    };
+    for (const ButtonAction& action : kActions) {
+      if (flags & action.flag) pointer_->Report(std::array{Event(EV_KEY, action.button, action.value)});
+    }
+  }
+
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
+                  std::uint32_t flags) override {
+    const std::uint16_t code = evdev::EvdevKeyCodeOf(virtualKey);
+    if (code == 0) return;
+    keyboard_->Report(std::array{Event(EV_KEY, code, (flags & KEYEVENTF_KEYUP) ? 0 : 1)});
+  }
+
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override { return UsScanCodeOf(code); }
+  std::int32_t ScreenWidth() override { return width_; }
+  std::int32_t ScreenHeight() override { return height_; }
+  std::int32_t MonitorCount() override { return 1; }
+  bool MouseWheelPresent() override { return false; }
+
+ private:
+  std::unique_ptr<Device> pointer_;
+  std::unique_ptr<Device> keyboard_;
+  std::int32_t width_;
+  std::int32_t height_;
+  CursorPoint position_;
+};
+
+struct Bit {
+  unsigned long request;  // UI_SET_EVBIT, UI_SET_KEYBIT, UI_SET_ABSBIT
+  unsigned long value;
+};
+
+struct AxisSize {
+  std::uint16_t code;
+  std::int32_t size;
+};
+
+// Opens the node and makes the set-up calls in the order the kernel documents: the event and
+// code bits, UI_DEV_SETUP, UI_ABS_SETUP per axis, UI_DEV_CREATE. The first failure ends it,
+// named in `error`.
+std::unique_ptr<Device> CreateDevice(Kernel& kernel, const char* path, const char* name,
+                                     const std::vector<Bit>& bits,
+                                     const std::vector<AxisSize>& axes, std::string& error) {
+  const int fd = kernel.Open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrorText(path, fd);
+    return nullptr;
+  }
+  auto device = std::make_unique<Device>(kernel, fd);
+  const auto failed = [&](const char* step, int result) {
+    if (result >= 0) return false;
+    error = std::string(name) + ", " + ErrorText(step, result);
+    return true;
+  };
+  for (const Bit& bit : bits) {
+    if (failed("setting its event bits", device->Enable(bit.request, bit.value))) return nullptr;
+  }
+  if (failed("UI_DEV_SETUP", device->Setup(name))) return nullptr;
+  for (const AxisSize& axis : axes) {
+    if (failed("UI_ABS_SETUP", device->Axis(axis.code, axis.size))) return nullptr;
+  }
+  if (failed("UI_DEV_CREATE", device->Create())) return nullptr;
+  return device;
+}
+
+std::vector<Bit> KeyboardBits() {
+  std::vector<Bit> bits = {{UI_SET_EVBIT, EV_KEY}};
+  std::vector<std::uint16_t> codes;
+  for (std::uint32_t vk = 0; vk < 256; ++vk) {
+    if (const std::uint16_t code = evdev::EvdevKeyCodeOf(vk)) codes.push_back(code);
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  for (std::uint16_t code : codes) bits.push_back({UI_SET_KEYBIT, code});
+  return bits;
+}
+
+}  // namespace
+
+UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t height,
+                                const char* path) {
+  UinputOpening opening;
+  const std::vector<Bit> pointerBits = {
+      {UI_SET_EVBIT, EV_KEY},  {UI_SET_KEYBIT, BTN_LEFT}, {UI_SET_KEYBIT, BTN_RIGHT},
+      {UI_SET_EVBIT, EV_ABS},  {UI_SET_ABSBIT, ABS_X},    {UI_SET_ABSBIT, ABS_Y},
+  };
+  std::unique_ptr<Device> pointer = CreateDevice(
+      kernel, path, kPointerName, pointerBits, {{ABS_X, width}, {ABS_Y, height}}, opening.error);
+  if (!pointer) return opening;
+  std::unique_ptr<Device> keyboard =
+      CreateDevice(kernel, path, kKeyboardName, KeyboardBits(), {}, opening.error);
+  if (!keyboard) return opening;
+  opening.desktop =
+      std::make_unique<UinputDesktop>(std::move(pointer), std::move(keyboard), width, height);
+  return opening;
+}
+
+bool UinputWritable(const char* path) { return ::access(path, W_OK) == 0; }
+
+}  // namespace zeltrak::input::uinput

@@ -1,0 +1,322 @@
+// The uinput backend against a stand-in for the kernel that writes every call down in the
+// terms of the kernel's uinput documentation: the set-up sequence and the event records.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/uinput.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/uinput/UinputDesktop.h"
+
+namespace zeltrak::input::uinput {
+namespace {
+
+std::string Name(const std::map<unsigned long, std::string>& names, unsigned long value) {
+  const auto it = names.find(value);
+  return it != names.end() ? it->second : std::to_string(value);
+}
+
+const std::map<unsigned long, std::string> kEventTypes = {
+    {EV_SYN, "EV_SYN"}, {EV_KEY, "EV_KEY"}, {EV_REL, "EV_REL"}, {EV_ABS, "EV_ABS"}};
+const std::map<unsigned long, std::string> kCodes = {
+    {BTN_LEFT, "BTN_LEFT"}, {BTN_RIGHT, "BTN_RIGHT"}, {KEY_A, "KEY_A"},
+    {KEY_LEFTSHIFT, "KEY_LEFTSHIFT"}, {KEY_RIGHTALT, "KEY_RIGHTALT"}, {KEY_SEMICOLON, "KEY_SEMICOLON"}};
+const std::map<unsigned long, std::string> kAxes = {{ABS_X, "ABS_X"}, {ABS_Y, "ABS_Y"}};
+const std::map<unsigned long, std::string> kSynCodes = {{SYN_REPORT, "SYN_REPORT"}};
+
+// Every call as one line of text; failures can be planted on one step.
+class FakeKernel final : public Kernel {
+ public:
+  std::vector<std::string> calls;
+  std::string failStep;  // "open", a request name such as "UI_DEV_CREATE", or "write"
+  int failFd = 0;        // the step fails only on this descriptor; 0: on any
+  int failErrno = EACCES;
+  int openFlags = 0;
+  std::string badRecord;  // a malformed write, described
+
+  int Open(const char* path, int flags) override {
+    openFlags = flags;
+    calls.push_back(std::string("open ") + path);
+    if (failStep == "open") return -failErrno;
+    return nextFd_++;
+  }
+
+  int IoctlValue(int fd, unsigned long request, unsigned long value) override {
+    std::string line = Fd(fd);
+    switch (request) {
+      case UI_SET_EVBIT:
+        line += "UI_SET_EVBIT " + Name(kEventTypes, value);
+        break;
+      case UI_SET_KEYBIT:
+        line += "UI_SET_KEYBIT " + Name(kCodes, value);
+        break;
+      case UI_SET_ABSBIT:
+        line += "UI_SET_ABSBIT " + Name(kAxes, value);
+        break;
+      case UI_DEV_CREATE:
+        line += "UI_DEV_CREATE";
+        break;
+      case UI_DEV_DESTROY:
+        line += "UI_DEV_DESTROY";
+        break;
+      default:
+        line += "unknown request " + std::to_string(request);
+    }
+    return Record(fd, line, request);
+  }
+
+  int IoctlData(int fd, unsigned long request, const void* data) override {
+    std::string line = Fd(fd);
+    if (request == UI_DEV_SETUP) {
+      uinput_setup setup;
+      std::memcpy(&setup, data, sizeof setup);
+      const bool terminated = std::memchr(setup.name, 0, sizeof setup.name) != nullptr;
+      line += "UI_DEV_SETUP bus " + std::to_string(setup.id.bustype) + " vendor " +
+              std::to_string(setup.id.vendor) + " product " + std::to_string(setup.id.product) +
+              " name '" + (terminated ? std::string(setup.name) : "<unterminated>") + "'";
+    } else if (request == UI_ABS_SETUP) {
+      uinput_abs_setup axis;
+      std::memcpy(&axis, data, sizeof axis);
+      line += "UI_ABS_SETUP " + Name(kAxes, axis.code) + " " +
+              std::to_string(axis.absinfo.minimum) + ".." + std::to_string(axis.absinfo.maximum) +
+              " fuzz " + std::to_string(axis.absinfo.fuzz) + " flat " +
+              std::to_string(axis.absinfo.flat);
+    } else {
+      line += "unknown request " + std::to_string(request);
+    }
+    return Record(fd, line, request);
+  }
+
+  long Write(int fd, const void* data, std::size_t size) override {
+    std::string line = Fd(fd) + "write";
+    if (size % sizeof(input_event) != 0) badRecord = "a write of " + std::to_string(size) + " bytes";
+    for (std::size_t at = 0; at + sizeof(input_event) <= size; at += sizeof(input_event)) {
+      input_event e;
+      std::memcpy(&e, static_cast<const unsigned char*>(data) + at, sizeof e);
+      if (e.time.tv_sec != 0 || e.time.tv_usec != 0) badRecord = "a time stamp set";
+      const auto& codes = e.type == EV_ABS ? kAxes : e.type == EV_SYN ? kSynCodes : kCodes;
+      line += " | " + Name(kEventTypes, e.type) + " " + Name(codes, e.code) + " " +
+              std::to_string(e.value);
+    }
+    calls.push_back(line);
+    if (failStep == "write") return -failErrno;
+    return static_cast<long>(size);
+  }
+
+  int Close(int fd) override {
+    calls.push_back(Fd(fd) + "close");
+    return 0;
+  }
+
+ private:
+  static std::string Fd(int fd) { return "[" + std::to_string(fd) + "] "; }
+
+  int Record(int fd, const std::string& line, unsigned long request) {
+    calls.push_back(line);
+    if (failFd != 0 && fd != failFd) return 0;
+    if (request == UI_SET_EVBIT && failStep == "UI_SET_EVBIT") return -failErrno;
+    if (request == UI_DEV_SETUP && failStep == "UI_DEV_SETUP") return -failErrno;
+    if (request == UI_ABS_SETUP && failStep == "UI_ABS_SETUP") return -failErrno;
+    if (request == UI_DEV_CREATE && failStep == "UI_DEV_CREATE") return -failErrno;
+    return 0;
+  }
+
+  int nextFd_ = 3;
+};
+
+// The calls on one descriptor, without the keyboard's long list of key bits.
+std::vector<std::string> CallsOn(const FakeKernel& kernel, int fd, bool withKeyBits = true) {
+  const std::string prefix = "[" + std::to_string(fd) + "] ";
+  std::vector<std::string> out;
+  for (const std::string& call : kernel.calls) {
+    if (call.rfind(prefix, 0) != 0) continue;
+    if (!withKeyBits && call.rfind(prefix + "UI_SET_KEYBIT", 0) == 0) continue;
+    out.push_back(call.substr(prefix.size()));
+  }
+  return out;
+}
+
+TEST(UinputDesktopTest, CreatesThePointerAndTheKeyboardAsTheKernelDocumentsIt) {
+  FakeKernel kernel;
+  UinputOpening opening = OpenUinputDesktop(kernel, 1920, 1080, "/dev/uinput");
+  ASSERT_NE(opening.desktop, nullptr) << opening.error;
+  EXPECT_EQ(kernel.openFlags & O_ACCMODE, O_WRONLY);
+  EXPECT_NE(kernel.openFlags & O_NONBLOCK, 0);
+
+  const std::vector<std::string> pointer = {
+      "UI_SET_EVBIT EV_KEY",
+      "UI_SET_KEYBIT BTN_LEFT",
+      "UI_SET_KEYBIT BTN_RIGHT",
+      "UI_SET_EVBIT EV_ABS",
+      "UI_SET_ABSBIT ABS_X",
+      "UI_SET_ABSBIT ABS_Y",
+      "UI_DEV_SETUP bus " + std::to_string(BUS_VIRTUAL) + " vendor 0 product 0 name 'Zeltrak pointer'",
+      "UI_ABS_SETUP ABS_X 0..1919 fuzz 0 flat 0",
+      "UI_ABS_SETUP ABS_Y 0..1079 fuzz 0 flat 0",
+      "UI_DEV_CREATE",
+  };
+  EXPECT_EQ(CallsOn(kernel, 3), pointer);
+  const std::vector<std::string> keyboard = {
+      "UI_SET_EVBIT EV_KEY",
+      "UI_DEV_SETUP bus " + std::to_string(BUS_VIRTUAL) + " vendor 0 product 0 name 'Zeltrak keyboard'",
+      "UI_DEV_CREATE",
+  };
+  EXPECT_EQ(CallsOn(kernel, 4, false), keyboard);
+  // Every key the backend can press is announced, and announced before the set-up.
+  const std::vector<std::string> keyboardCalls = CallsOn(kernel, 4);
+  for (const char* key : {"UI_SET_KEYBIT KEY_A", "UI_SET_KEYBIT KEY_LEFTSHIFT",
+                          "UI_SET_KEYBIT KEY_RIGHTALT", "UI_SET_KEYBIT KEY_SEMICOLON"}) {
+    const auto at = std::find(keyboardCalls.begin(), keyboardCalls.end(), key);
+    ASSERT_NE(at, keyboardCalls.end()) << key;
+    EXPECT_LT(at - keyboardCalls.begin(), keyboardCalls.size() - 2) << key;
+  }
+  EXPECT_EQ(kernel.calls.front(), "open /dev/uinput");
+
+  // Both devices go away with the backend.
+  kernel.calls.clear();
+  opening.desktop.reset();
+  EXPECT_EQ(CallsOn(kernel, 3), (std::vector<std::string>{"UI_DEV_DESTROY", "close"}));
+  EXPECT_EQ(CallsOn(kernel, 4), (std::vector<std::string>{"UI_DEV_DESTROY", "close"}));
+}
+
+struct ActionCase {
+  std::string name;
+  std::function<void(DesktopInput&)> action;
+  std::vector<std::string> writes;  // "[fd] write | ..." lines
+};
+
+class UinputActionTest : public testing::TestWithParam<ActionCase> {};
+
+TEST_P(UinputActionTest, WritesTheseEventRecords) {
+  FakeKernel kernel;
+  UinputOpening opening = OpenUinputDesktop(kernel, 1920, 1080);
+  ASSERT_NE(opening.desktop, nullptr) << opening.error;
+  kernel.calls.clear();
+  GetParam().action(*opening.desktop);
+  EXPECT_EQ(kernel.calls, GetParam().writes);
+  EXPECT_EQ(kernel.badRecord, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, UinputActionTest,
+    testing::Values(
+        ActionCase{"Move",
+                   [](DesktopInput& d) { d.SetCursorPos(1440, 540); },
+                   {"[3] write | EV_ABS ABS_X 1440 | EV_ABS ABS_Y 540 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"MoveOffTheDesktopStopsAtItsEdges",
+                   [](DesktopInput& d) {
+                     d.SetCursorPos(5000, -3);
+                     d.SetCursorPos(-1, 1080);
+                   },
+                   {"[3] write | EV_ABS ABS_X 1919 | EV_ABS ABS_Y 0 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_ABS ABS_X 0 | EV_ABS ABS_Y 1079 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"LeftClick",
+                   [](DesktopInput& d) {
+                     d.MouseEvent(MOUSEEVENTF_LEFTDOWN);
+                     d.MouseEvent(MOUSEEVENTF_LEFTUP);
+                   },
+                   {"[3] write | EV_KEY BTN_LEFT 1 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_KEY BTN_LEFT 0 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"RightClick",
+                   [](DesktopInput& d) {
+                     d.MouseEvent(MOUSEEVENTF_RIGHTDOWN);
+                     d.MouseEvent(MOUSEEVENTF_RIGHTUP);
+                   },
+                   {"[3] write | EV_KEY BTN_RIGHT 1 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_KEY BTN_RIGHT 0 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"ShiftAOnTheKeyboardDevice",
+                   [](DesktopInput& d) {
+                     d.KeybdEvent(16, 0x2A, 0);
+                     d.KeybdEvent(65, 0x1E, 0);
+                     d.KeybdEvent(16, 0x2A, KEYEVENTF_KEYUP);
+                     d.KeybdEvent(65, 0x1E, KEYEVENTF_KEYUP);
+                   },
+                   {"[4] write | EV_KEY KEY_LEFTSHIFT 1 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_A 1 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_LEFTSHIFT 0 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_A 0 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"RightAltAndSemicolon",
+                   [](DesktopInput& d) {
+                     d.KeybdEvent(0xA5, 0x38, 0);
+                     d.KeybdEvent(0xBA, 0x27, KEYEVENTF_KEYUP);
+                   },
+                   {"[4] write | EV_KEY KEY_RIGHTALT 1 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_SEMICOLON 0 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"CodesWithoutAKeyWriteNothing",
+                   [](DesktopInput& d) {
+                     d.KeybdEvent(0, 0, 0);
+                     d.KeybdEvent(7, 0, 0);
+                     d.KeybdEvent(255, 0, KEYEVENTF_KEYUP);
+                     d.MouseEvent(0);
+                   },
+                   {}}),
+    [](const testing::TestParamInfo<ActionCase>& test) { return test.param.name; });
+
+TEST(UinputDesktopTest, AnswersThePositionLastSetAndTheSizeItWasOpenedWith) {
+  FakeKernel kernel;
+  UinputOpening opening = OpenUinputDesktop(kernel, 2560, 1440);
+  ASSERT_NE(opening.desktop, nullptr);
+  DesktopInput& desktop = *opening.desktop;
+  EXPECT_EQ(desktop.ScreenWidth(), 2560);
+  EXPECT_EQ(desktop.ScreenHeight(), 1440);
+  CursorReading reading = desktop.ReadCursorPos();
+  EXPECT_TRUE(reading.ok);
+  EXPECT_EQ(reading.position, (CursorPoint{1280, 720}));  // the centre before the first move
+  desktop.SetCursorPos(100, 5000);
+  EXPECT_EQ(desktop.ReadCursorPos().position, (CursorPoint{100, 1439}));
+  // A lost write does not change what the backend believes it set.
+  kernel.failStep = "write";
+  desktop.SetCursorPos(7, 8);
+  EXPECT_EQ(desktop.ReadCursorPos().position, (CursorPoint{7, 8}));
+}
+
+struct FailureCase {
+  std::string name;
+  std::string step;
+  int fd;
+  std::string error;
+  std::vector<std::string> callsAfterFailure;  // the last calls made
+};
+
+class UinputFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(UinputFailureTest, GivesNoBackendAndLeavesNothingOpen) {
+  FakeKernel kernel;
+  kernel.failStep = GetParam().step;
+  kernel.failFd = GetParam().fd;
+  UinputOpening opening = OpenUinputDesktop(kernel, 800, 600);
+  EXPECT_EQ(opening.desktop, nullptr);
+  EXPECT_EQ(opening.error, GetParam().error);
+  const std::vector<std::string> tail(
+      kernel.calls.end() - static_cast<long>(std::min(kernel.calls.size(), GetParam().callsAfterFailure.size())),
+      kernel.calls.end());
+  EXPECT_EQ(tail, GetParam().callsAfterFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UinputFailureTest,
+    testing::Values(
+        FailureCase{"Open", "open", 0, "/dev/uinput: Permission denied", {"open /dev/uinput"}},
+        FailureCase{"EventBit", "UI_SET_EVBIT", 0,
+                    "Zeltrak pointer, setting its event bits: Permission denied",
+                    {"[3] UI_SET_EVBIT EV_KEY", "[3] close"}},
+        FailureCase{"AbsSetup", "UI_ABS_SETUP", 0, "Zeltrak pointer, UI_ABS_SETUP: Permission denied",
+                    {"[3] UI_ABS_SETUP ABS_X 0..799 fuzz 0 flat 0", "[3] close"}},
+        FailureCase{"PointerCreate", "UI_DEV_CREATE", 3,
+                    "Zeltrak pointer, UI_DEV_CREATE: Permission denied",
+                    {"[3] UI_DEV_CREATE", "[3] close"}},
+        // The pointer, already created, is destroyed again when the keyboard fails.
+        FailureCase{"KeyboardCreate", "UI_DEV_CREATE", 4,
+                    "Zeltrak keyboard, UI_DEV_CREATE: Permission denied",
+                    {"[4] UI_DEV_CREATE", "[4] close", "[3] UI_DEV_DESTROY", "[3] close"}}),
+    [](const testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace zeltrak::input::uinput
