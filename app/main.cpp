@@ -1,41 +1,28 @@
 // Zeltrak: listens for OSC datagrams and turns them into cursor moves, clicks and key presses.
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
+#include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
 #include "app/ProgramEnd.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
 #include "input/ReleasingDesktop.h"
-#include "input/recording/RecordingDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "net/SenderFilter.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/zeltrak1.h"
-#ifdef ZELTRAK_HAVE_X11
-#include "input/x11/X11Desktop.h"
-#endif
 
 namespace {
 
 using zeltrak::app::ParsedStart;
-
-// The real desktop when the program runs on X11; otherwise a recorder, so the program still
-// runs (under the offscreen platform, for instance) and simply moves nothing.
-std::unique_ptr<zeltrak::input::DesktopInput> OpenDesktop() {
-#ifdef ZELTRAK_HAVE_X11
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (auto desktop = zeltrak::input::x11::OpenX11Desktop()) return desktop;
-  }
-#endif
-  return std::make_unique<zeltrak::input::RecordingDesktop>();
-}
 
 zeltrak::ui::MainFormOptions FormOptions(const zeltrak::app::StartOptions& start) {
   zeltrak::ui::MainFormOptions form;
@@ -59,7 +46,9 @@ zeltrak::ui::MainFormOptions FormOptions(const zeltrak::app::StartOptions& start
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
                const zeltrak::app::StartOptions& options) {
-  const std::unique_ptr<zeltrak::input::DesktopInput> backend = OpenDesktop();
+  zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
+  std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
+  const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
   zeltrak::input::ReleasingDesktop desktop(*backend);
   zeltrak::ui::TUDPMainForm mainForm(desktop, settings, FormOptions(options));
   zeltrak::ui::TForm1 form1;
@@ -67,6 +56,12 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   mainForm.SetReferenceWindows(&form1, &form2);
   const zeltrak::app::ProgramEnd end(mainForm);
   mainForm.show();
+  if (!opened.decision.errorBoxText.empty()) {
+    // Once, over the shown window; datagrams are received and logged meanwhile.
+    QTimer::singleShot(0, &mainForm, [text = opened.decision.errorBoxText] {
+      zeltrak::ui::ShowErrorBox(text);
+    });
+  }
   QApplication::exec();
   desktop.ReleaseHeld();
   return end.EndingSignal();

@@ -1,0 +1,120 @@
+#include "app/DesktopBackend.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <string>
+
+#include "input/UsScanCodes.h"
+#include "input/uinput/UinputDesktop.h"
+#ifdef ZELTRAK_HAVE_X11
+#include "input/x11/X11Desktop.h"
+#endif
+#ifdef ZELTRAK_HAVE_WAYLAND
+#include "input/wayland/WaylandDesktop.h"
+#endif
+
+namespace zeltrak::app {
+namespace {
+
+using input::BackendDecision;
+using input::BackendKind;
+using input::CursorPoint;
+using input::CursorReading;
+
+QRect VirtualDesktop() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->virtualGeometry() : QRect();
+}
+
+// Stands in when no backend can act: the program goes on receiving and logging, the desktop
+// is left alone, and the status lines show what Qt knows of the screen and the cursor.
+class InactiveDesktop final : public input::DesktopInput {
+ public:
+  CursorReading ReadCursorPos() override {
+    const QRect desktop = VirtualDesktop();
+    const QPoint at = QCursor::pos() - desktop.topLeft();
+    CursorReading reading;
+    reading.ok = true;
+    reading.position = CursorPoint{at.x(), at.y()};
+    return reading;
+  }
+  void SetCursorPos(std::int32_t, std::int32_t) override {}
+  void MouseEvent(std::uint32_t) override {}
+  void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t) override {}
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
+    return input::UsScanCodeOf(code);
+  }
+  std::int32_t ScreenWidth() override { return VirtualDesktop().width(); }
+  std::int32_t ScreenHeight() override { return VirtualDesktop().height(); }
+  std::int32_t MonitorCount() override {
+    return static_cast<std::int32_t>(std::max<qsizetype>(QGuiApplication::screens().size(), 1));
+  }
+  bool MouseWheelPresent() override { return false; }
+};
+
+struct Attempt {
+  std::unique_ptr<input::DesktopInput> desktop;
+  std::string error;
+};
+
+Attempt Open(BackendKind backend) {
+  switch (backend) {
+    case BackendKind::kX11:
+#ifdef ZELTRAK_HAVE_X11
+      if (auto desktop = input::x11::OpenX11Desktop()) return {std::move(desktop), {}};
+#endif
+      return {nullptr, "no X display with the XTest extension can be opened"};
+    case BackendKind::kWayland: {
+#ifdef ZELTRAK_HAVE_WAYLAND
+      input::wayland::WaylandOpening opening = input::wayland::OpenWaylandDesktop();
+      return {std::move(opening.desktop), opening.error};
+#else
+      return {nullptr, "this build has no Wayland backend"};
+#endif
+    }
+    case BackendKind::kUinput: {
+      const QRect desktop = VirtualDesktop();
+      input::uinput::UinputOpening opening = input::uinput::OpenUinputDesktop(
+          input::uinput::SystemKernel(), desktop.width(), desktop.height());
+      return {std::move(opening.desktop), opening.error};
+    }
+    case BackendKind::kNone:
+      break;
+  }
+  return {nullptr, {}};
+}
+
+}  // namespace
+
+OpenedDesktop OpenDesktop(std::optional<BackendKind> forced) {
+  input::DesktopFacts facts;
+  facts.session = input::SessionTypeOf(std::getenv("XDG_SESSION_TYPE"),
+                                       std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+#ifdef ZELTRAK_HAVE_WAYLAND
+  if (facts.session == input::SessionType::kWayland) {
+    const input::wayland::WaylandOffer offer = input::wayland::ProbeWayland();
+    facts.virtualPointerOffered = offer.virtualPointer;
+    facts.virtualKeyboardOffered = offer.virtualKeyboard;
+  }
+#endif
+  facts.uinputWritable = input::uinput::UinputWritable();
+  // Whether X is reachable is learnt by opening it, and only if the choice comes to X: an X
+  // connection would start a compositor's on-demand XWayland for nothing.
+  facts.x11Reachable = true;
+  BackendDecision decision = input::ChooseBackend(facts, forced);
+  Attempt attempt = Open(decision.backend);
+  if (decision.backend == BackendKind::kX11 && !attempt.desktop) {
+    facts.x11Reachable = false;
+    decision = input::ChooseBackend(facts, forced);
+    attempt = Open(decision.backend);
+  }
+  if (decision.backend != BackendKind::kNone && !attempt.desktop) {
+    decision = input::BackendFailed(decision.backend, attempt.error);
+  }
+  if (!attempt.desktop) attempt.desktop = std::make_unique<InactiveDesktop>();
+  return {std::move(attempt.desktop), std::move(decision)};
+}
+
+}  // namespace zeltrak::app
