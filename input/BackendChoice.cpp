@@ -45,6 +45,8 @@ constexpr std::string_view kWaylandHow = "wlroots virtual pointer and virtual ke
 constexpr std::string_view kUinputHow = "kernel input devices through /dev/uinput";
 constexpr std::string_view kX11How = "XTest";
 constexpr std::string_view kXWaylandHow =
+    "XTest through XWayland; warning: only X programs will be reached";
+constexpr std::string_view kXWaylandFallbackHow =
     "XTest through XWayland; warning: only X programs will be reached, since the compositor "
     "offers no wlroots virtual input and /dev/uinput is not writable";
 
@@ -99,7 +101,7 @@ BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKi
         return Acting(BackendKind::kWayland, kWaylandHow);
       }
       if (facts.uinputWritable) return Acting(BackendKind::kUinput, kUinputHow);
-      if (facts.x11Reachable) return Acting(BackendKind::kX11, kXWaylandHow);
+      if (facts.x11Reachable) return Acting(BackendKind::kX11, kXWaylandFallbackHow);
       return NoneCanAct(std::string(kNoWlroots) + ", " + std::string(kNoUinput) + ", and " +
                         std::string(kNoX11));
     case SessionType::kX11:

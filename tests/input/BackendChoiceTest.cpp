@@ -21,6 +21,9 @@ const std::string kXWaylandLine =
     "zeltrak: desktop backend: x11 (XTest through XWayland; warning: only X programs will be "
     "reached, since the compositor offers no wlroots virtual input and /dev/uinput is not "
     "writable)";
+const std::string kForcedXWaylandLine =
+    "zeltrak: desktop backend: x11 (XTest through XWayland; warning: only X programs will be "
+    "reached)";
 
 struct Case {
   std::string name;
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
              "no Wayland or X11 session was found and " + kNoUinput},
         // Forced: taken when it can act, else an error, never another backend.
         Case{"ForcedUinputOnWlroots", {W, true, true, true, true}, BackendKind::kUinput, BackendKind::kUinput, kUinputLine},
-        Case{"ForcedX11OnWlroots", {W, true, true, true, true}, BackendKind::kX11, BackendKind::kX11, kXWaylandLine},
+        Case{"ForcedX11OnWlroots", {W, true, true, true, true}, BackendKind::kX11, BackendKind::kX11, kForcedXWaylandLine},
         Case{"ForcedUinputOnX11", {X, false, false, true, true}, BackendKind::kUinput, BackendKind::kUinput, kUinputLine},
         Case{"ForcedUinputUnwritable", {W, true, true, false, true}, BackendKind::kUinput, BackendKind::kNone,
              "--backend uinput: " + kNoUinput},
