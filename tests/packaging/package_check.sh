@@ -41,14 +41,15 @@ for path in usr/bin/zeltrak usr/bin/zeltrak-trace \
   "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/128x128/apps/$id.png" \
   usr/share/man/man1/zeltrak.1.gz usr/share/man/man1/zeltrak-trace.1.gz \
   usr/share/bash-completion/completions/zeltrak usr/share/bash-completion/completions/zeltrak-trace \
-  usr/share/doc/zeltrak/copyright usr/share/doc/zeltrak/changelog.gz; do
+  usr/share/doc/zeltrak/copyright usr/share/doc/zeltrak/changelog.gz \
+  usr/lib/udev/rules.d/70-zeltrak-uinput.rules; do
   [[ -f "$work/root/$path" ]] || fail "the package lacks /$path"
 done
 [[ "$(file -b "$work/root/usr/share/icons/hicolor/128x128/apps/$id.png")" == "PNG image data, 128 x 128,"* ]] ||
   fail "the 128 px icon is not a 128 x 128 PNG"
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *fonts-liberation* ]] || fail "the package does not recommend fonts-liberation"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libxtst6 libc6; do
+for library in libqt6widgets6 libxtst6 libwayland-client0 libxkbcommon0 libc6; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
