@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Wayland backend, end to end on a real wlroots compositor: headless sway with two outputs
+# side by side, the built zeltrak on Qt's Wayland platform with --cursor-control, datagrams
+# from liblo's oscsend, and wev, a plain Wayland client, printing what reaches its surface,
+# fullscreen on the right-hand output. The desktop is the layout of both: 3200 x 1080.
+source "$(dirname "$0")/input_lib.sh"
+
+for tool in sway swaymsg wev jq oscsend; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps --test)"
+done
+
+# sway refuses to run as root: then everything on the Wayland side runs as nobody.
+chmod 711 "$work"
+runtime="$work/runtime"
+mkdir -m 700 "$runtime" "$work/home"
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  chown 65534:65534 "$runtime" "$work/home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+wayland_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$runtime")
+
+cat >"$work/sway.conf" <<CONF
+output HEADLESS-1 resolution 1920x1080 position 0 0
+output HEADLESS-2 resolution 1280x720 position 1920 0
+xwayland disable
+default_border none
+focus_follows_mouse no
+for_window [app_id="zeltrak"] floating enable
+for_window [app_id="wev"] move container to output HEADLESS-2, focus output HEADLESS-2, focus, fullscreen enable
+CONF
+chmod 644 "$work/sway.conf"
+
+"${as_user[@]}" "${wayland_env[@]}" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 \
+  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+sway_ready() { compgen -G "$runtime/sway-ipc.*.sock" >/dev/null && [[ -S "$runtime/wayland-1" ]]; }
+wait_until 20 sway_ready || fail "sway did not start: $(tail -n 5 "$work/sway.log")"
+export SWAYSOCK
+SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n1)
+client_env=("${wayland_env[@]}" WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland)
+
+tree() { swaymsg -t get_tree -r; }
+window() { tree | jq -c --arg id "$1" '.. | objects | select(.app_id? == $id)'; }
+
+[[ -x "$ZELTRAK_BIN/zeltrak" ]] || fail "$ZELTRAK_BIN/zeltrak is not built"
+udp_port_bound && fail "UDP port $OSC_PORT is already in use before start"
+"${as_user[@]}" "${client_env[@]}" "$ZELTRAK_BIN/zeltrak" --cursor-control >"$work/zeltrak.log" 2>&1 &
+pids+=($!)
+window_up() { [[ -n "$(window "$1")" ]]; }
+wait_until 20 window_up zeltrak || fail "no Wayland window with app id zeltrak within 20 s"
+wait_until 10 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT"
+
+check "one line on standard error names the backend" \
+  "zeltrak: desktop backend: wayland (wlroots virtual pointer and virtual keyboard)" \
+  "$(grep '^zeltrak: desktop backend' "$work/zeltrak.log")"
+# A native Wayland window (XWayland is off), laid out as on X11.
+check "the window is native and 350 wide" "xdg_shell 350" \
+  "$(window zeltrak | jq -r '"\(.shell) \(.rect.width)"')"
+
+"${as_user[@]}" "${client_env[@]}" stdbuf -oL wev >"$work/wev.log" 2>&1 &
+pids+=($!)
+wev_ready() { [[ "$(window wev | jq -r '"\(.fullscreen_mode) \(.focused)"')" == "1 true" ]]; }
+wait_until 20 wev_ready || fail "wev did not come up fullscreen and focused"
+
+# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM".
+events() {
+  awk '
+    /wl_pointer\] motion:/ { sub(/.*x, y: /, ""); sub(/,/, ""); print "motion " $1 " " $2 }
+    /wl_pointer\] button:/ { match($0, /button: [0-9]+/); b = substr($0, RSTART + 8, RLENGTH - 8)
+                             match($0, /\((pressed|released)\)/); print "button " b " " substr($0, RSTART + 1, RLENGTH - 2) }
+    /wl_keyboard\] key:/   { state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
+  ' "$work/wev.log"
+}
+event_count() { events | wc -l; }
+has_since() { events | tail -n +$(($1 + 1)) | grep -qx "$2"; }
+# The sentinel key (Z): once its release arrived, everything sent before it has too.
+await_sentinel() {
+  osc /KEY/DOWN/90
+  osc /KEY/UP/90
+  wait_until 10 has_since "$1" "key released z" || fail "the sentinel key did not arrive"
+}
+since() { events | tail -n +$(($1 + 1)) | grep -vx -e "key pressed z" -e "key released z" || true; }
+
+# The pointer enters wev's surface with its first move there; later moves are motion events.
+from=$(event_count)
+osc /cursor ff 0.9 0.1
+await_sentinel "$from"
+
+while IFS='|' read -r what commands expected; do
+  from=$(event_count)
+  IFS=';' read -ra list <<<"$commands"
+  for command in "${list[@]}"; do
+    read -ra argv <<<"$command"
+    osc "${argv[@]}"
+  done
+  await_sentinel "$from"
+  check "$what" "$(printf '%b' "$expected")" "$(since "$from")"
+done <<'CASES'
+a key with keysym a|/key/down/65;/key/up/65|key pressed a\nkey released a
+Shift and 65 give a capital A|/key/down/16+65;/key/up/16+65|key pressed Shift_L\nkey pressed A\nkey released Shift_L\nkey released a
+right-hand modifiers and a punctuation key|/KEY/DOWN/161+186;/KEY/UP/161+186|key pressed Shift_R\nkey pressed colon\nkey released Shift_R\nkey released semicolon
+codes without a key send nothing|/KEY/DOWN/0;/KEY/DOWN/7+255;/KEY/UP/A|
+the cursor to three quarters across, half down|/cursor ff 0.75 0.5|motion 480.000000 540.000000
+the cursor beyond two edges stays on the layout|/CURSOR ff 2.0 -1.0|motion 1279.000000 0.000000
+left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
+right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
+a point on the left-hand output is off wev's surface|/cursor ff 0.1 0.9|
+CASES
+
+finish
