@@ -1,53 +1,22 @@
 #!/usr/bin/env bash
 # The Wayland backend, end to end on a real wlroots compositor: headless sway with two outputs
-# side by side, the built zeltrak on Qt's Wayland platform with --cursor-control, datagrams
-# from liblo's oscsend, and wev, a plain Wayland client, printing what reaches its surface,
-# fullscreen on the right-hand output. The desktop is the layout of both: 3200 x 1080.
+# side by side (sway_lib.sh), the built zeltrak on Qt's Wayland platform with --cursor-control,
+# datagrams from liblo's oscsend, and wev, a plain Wayland client, printing what reaches its
+# surface, fullscreen on the right-hand output. The desktop is the layout of both: 3200 x 1080.
 source "$(dirname "$0")/input_lib.sh"
+source "$(dirname "$0")/sway_lib.sh"
 
-for tool in sway swaymsg wev jq oscsend; do
+for tool in wev jq oscsend; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps --test)"
 done
 
-# sway refuses to run as root: then everything on the Wayland side runs as nobody.
-chmod 711 "$work"
-runtime="$work/runtime"
-mkdir -m 700 "$runtime" "$work/home"
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-  chown 65534:65534 "$runtime" "$work/home"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-wayland_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$runtime")
-
-cat >"$work/sway.conf" <<CONF
-output HEADLESS-1 resolution 1920x1080 position 0 0
-output HEADLESS-2 resolution 1280x720 position 1920 0
-xwayland disable
-default_border none
-focus_follows_mouse no
-for_window [app_id="zeltrak"] floating enable
-for_window [app_id="wev"] move container to output HEADLESS-2, focus output HEADLESS-2, focus, fullscreen enable
-CONF
-chmod 644 "$work/sway.conf"
-
-"${as_user[@]}" "${wayland_env[@]}" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 \
-  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=($!)
-sway_ready() { compgen -G "$runtime/sway-ipc.*.sock" >/dev/null && [[ -S "$runtime/wayland-1" ]]; }
-wait_until 20 sway_ready || fail "sway did not start: $(tail -n 5 "$work/sway.log")"
-export SWAYSOCK
-SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n1)
-client_env=("${wayland_env[@]}" WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland)
-
-tree() { swaymsg -t get_tree -r; }
-window() { tree | jq -c --arg id "$1" '.. | objects | select(.app_id? == $id)'; }
+start_sway 'for_window [app_id="zeltrak"] floating enable' \
+  'for_window [app_id="wev"] move container to output HEADLESS-2, focus output HEADLESS-2, focus, fullscreen enable'
 
 [[ -x "$ZELTRAK_BIN/zeltrak" ]] || fail "$ZELTRAK_BIN/zeltrak is not built"
 udp_port_bound && fail "UDP port $OSC_PORT is already in use before start"
-"${as_user[@]}" "${client_env[@]}" "$ZELTRAK_BIN/zeltrak" --cursor-control >"$work/zeltrak.log" 2>&1 &
+"${client_env[@]}" "$ZELTRAK_BIN/zeltrak" --cursor-control >"$work/zeltrak.log" 2>&1 &
 pids+=($!)
-window_up() { [[ -n "$(window "$1")" ]]; }
 wait_until 20 window_up zeltrak || fail "no Wayland window with app id zeltrak within 20 s"
 wait_until 10 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT"
 
@@ -58,7 +27,7 @@ check "one line on standard error names the backend" \
 check "the window is native and 350 wide" "xdg_shell 350" \
   "$(window zeltrak | jq -r '"\(.shell) \(.rect.width)"')"
 
-"${as_user[@]}" "${client_env[@]}" stdbuf -oL wev >"$work/wev.log" 2>&1 &
+"${client_env[@]}" stdbuf -oL wev >"$work/wev.log" 2>&1 &
 pids+=($!)
 wev_ready() { [[ "$(window wev | jq -r '"\(.fullscreen_mode) \(.focused)"')" == "1 true" ]]; }
 wait_until 20 wev_ready || fail "wev did not come up fullscreen and focused"
