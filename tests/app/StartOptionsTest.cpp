@@ -35,18 +35,25 @@ TEST(StartOptionsTest, WithoutOptionsEverythingAsAlways) {
   EXPECT_TRUE(parsed.options.allow.empty());
   EXPECT_FALSE(parsed.options.cursorControl);
   EXPECT_TRUE(parsed.options.monitor);
+  EXPECT_EQ(parsed.options.backend, std::nullopt);
 }
 
 TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   const ParsedStart parsed =
       Parse({"--port", "7123", "--cursor-control", "--no-monitor", "--bind=127.0.0.1", "--allow",
-             "127.0.0.2", "--allow", "192.168.1.9/24"});
+             "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput"});
   ASSERT_EQ(parsed.action, Action::kRun) << parsed.error.toStdString();
   EXPECT_EQ(parsed.options.port, 7123);
   EXPECT_EQ(parsed.options.bindAddress, "127.0.0.1");
   EXPECT_EQ(parsed.options.allow, Ranges({"127.0.0.2", "192.168.1.0/24"}));
   EXPECT_TRUE(parsed.options.cursorControl);
   EXPECT_FALSE(parsed.options.monitor);
+  EXPECT_EQ(parsed.options.backend, input::BackendKind::kUinput);
+}
+
+TEST(StartOptionsTest, BackendsByName) {
+  EXPECT_EQ(Parse({"--backend", "x11"}).options.backend, input::BackendKind::kX11);
+  EXPECT_EQ(Parse({"--backend=wayland"}).options.backend, input::BackendKind::kWayland);
 }
 
 TEST(StartOptionsTest, PortsAsSetPortWritesThem) {
@@ -89,6 +96,8 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
       {{"--allow", "10.0.0.0/33"}, {"--allow", "'10.0.0.0/33'"}},
       {{"--allow", "127.0.0.2", "--allow", "nobody"}, {"--allow", "'nobody'"}},
       {{"--cursor-control=yes"}, {"cursor-control"}},
+      {{"--backend", "xtest"}, {"--backend", "'xtest'", "x11, wayland or uinput"}},
+      {{"--backend"}, {"--backend", "Missing value"}},
       {{"--frobnicate"}, {"unknown option", "--frobnicate"}},
       {{"leftover"}, {"unexpected argument", "'leftover'"}},
   };
@@ -116,8 +125,8 @@ TEST(StartOptionsTest, FirstPassLetsQtOptionsThrough) {
 
 TEST(StartOptionsTest, UsageNamesEveryOption) {
   const QString usage = StartUsage();
-  for (const char* option : {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--cursor-control",
-                             "--no-monitor", "--help", "--version"}) {
+  for (const char* option : {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--backend NAME",
+                             "--cursor-control", "--no-monitor", "--help", "--version"}) {
     EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
   }
 }
