@@ -17,6 +17,7 @@ struct Declared {
   QCommandLineOption noMonitor{QStringLiteral("no-monitor")};
   QCommandLineOption bind{QStringLiteral("bind"), QString(), QStringLiteral("ADDR")};
   QCommandLineOption allow{QStringLiteral("allow"), QString(), QStringLiteral("ADDR[/BITS]")};
+  QCommandLineOption backend{QStringLiteral("backend"), QString(), QStringLiteral("NAME")};
 };
 
 QString BadValue(const QString& option, const QString& value, const char* wanted) {
@@ -49,7 +50,7 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
   // "-platform" is one word, as Qt reads it, not the letters p, l, a ...
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOptions({declared.help, declared.version, declared.port, declared.cursorControl,
-                     declared.noMonitor, declared.bind, declared.allow});
+                     declared.noMonitor, declared.bind, declared.allow, declared.backend});
   const bool parsed = parser.parse(arguments);
   // Only unknown options (Qt's own, maybe) leave the error text starting so.
   const bool onlyUnknown = parser.errorText().startsWith(QLatin1String("Unknown option"));
@@ -95,6 +96,13 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
     }
     options.allow.push_back(*range);
   }
+  if (parser.isSet(declared.backend)) {
+    const QString text = parser.value(declared.backend);
+    options.backend = input::ParseBackendName(text.toStdString());
+    if (!options.backend) {
+      return fail(BadValue(QStringLiteral("backend"), text, "x11, wayland or uinput"));
+    }
+  }
   options.cursorControl = parser.isSet(declared.cursorControl);
   options.monitor = !parser.isSet(declared.noMonitor);
   return result;
@@ -115,6 +123,10 @@ Options:
                        repeatable; others are dropped unread, and each refused address is
                        named once on standard error. Sender addresses can be forged: this
                        narrows exposure on a trusted network and is no authentication
+  --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
+                       pointer and keyboard) or uinput (/dev/uinput) instead of the one
+                       chosen from the session; one line on standard error names the one
+                       in use
   --cursor-control     start with "Cursorcontrol" ticked
   --no-monitor         start with "OSCMonitor" unticked
   --help               show this text

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "input/BackendChoice.h"
 #include "net/SenderFilter.h"
 
 namespace zeltrak::app {
@@ -18,6 +20,7 @@ struct StartOptions {
   std::vector<net::AddressRange> allow;  // empty: every sender
   bool cursorControl = false;
   bool monitor = true;
+  std::optional<input::BackendKind> backend;  // nothing: chosen from the session
 };
 
 struct ParsedStart {
