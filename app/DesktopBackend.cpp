@@ -41,8 +41,8 @@ class InactiveDesktop final : public input::DesktopInput {
     return reading;
   }
   void SetCursorPos(std::int32_t, std::int32_t) override {}
-  void MouseEvent(std::uint32_t) override {}
-  void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t) override {}
+  void MouseEvent(input::MouseAction) override {}
+  void KeybdEvent(std::uint8_t, std::uint8_t, input::KeyAction) override {}
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     return input::UsScanCodeOf(code);
   }

@@ -97,7 +97,7 @@ std::int32_t ButtonValue(int source, const osc::ArgumentSlots& slots,
   return -1;
 }
 
-void PressOrRelease(const std::optional<std::int32_t>& value, std::uint32_t down, std::uint32_t up,
+void PressOrRelease(const std::optional<std::int32_t>& value, MouseAction down, MouseAction up,
                     DesktopInput& desktop) {
   if (!value) return;
   desktop.MouseEvent(*value > 0 ? down : up);
@@ -124,23 +124,24 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
       }
       return;
     case Fixed::kLeft:
-      PressOrRelease(RoundingConversion(first), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, desktop);
+      PressOrRelease(RoundingConversion(first), MouseAction::LeftDown, MouseAction::LeftUp,
+                     desktop);
       return;
     case Fixed::kLeftDown:
-      desktop.MouseEvent(MOUSEEVENTF_LEFTDOWN);
+      desktop.MouseEvent(MouseAction::LeftDown);
       return;
     case Fixed::kLeftUp:
-      desktop.MouseEvent(MOUSEEVENTF_LEFTUP);
+      desktop.MouseEvent(MouseAction::LeftUp);
       return;
     case Fixed::kRight:
-      PressOrRelease(RoundingConversion(first), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP,
+      PressOrRelease(RoundingConversion(first), MouseAction::RightDown, MouseAction::RightUp,
                      desktop);
       return;
     case Fixed::kRightDown:
-      desktop.MouseEvent(MOUSEEVENTF_RIGHTDOWN);
+      desktop.MouseEvent(MouseAction::RightDown);
       return;
     case Fixed::kRightUp:
-      desktop.MouseEvent(MOUSEEVENTF_RIGHTUP);
+      desktop.MouseEvent(MouseAction::RightUp);
       return;
     case Fixed::kNone:
       break;
@@ -157,7 +158,7 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
   // The move happens on every general command, even when no source applied.
   desktop.SetCursorPos(x, y);
   if (button < 0) return;
-  desktop.MouseEvent(button == 0 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN);
+  desktop.MouseEvent(button == 0 ? MouseAction::LeftUp : MouseAction::LeftDown);
 }
 
 }  // namespace zeltrak::input

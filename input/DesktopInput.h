@@ -7,11 +7,11 @@
 
 namespace zeltrak::input {
 
-inline constexpr std::uint32_t MOUSEEVENTF_LEFTDOWN = 0x0002;
-inline constexpr std::uint32_t MOUSEEVENTF_LEFTUP = 0x0004;
-inline constexpr std::uint32_t MOUSEEVENTF_RIGHTDOWN = 0x0008;
-inline constexpr std::uint32_t MOUSEEVENTF_RIGHTUP = 0x0010;
-inline constexpr std::uint32_t KEYEVENTF_KEYUP = 0x0002;
+// One press or release of a mouse button.
+enum class MouseAction : std::uint8_t { LeftDown, LeftUp, RightDown, RightUp };
+
+// Whether a key goes down or comes up.
+enum class KeyAction : std::uint8_t { Down, Up };
 
 struct CursorPoint {
   std::int32_t x = 0;
@@ -34,8 +34,8 @@ class DesktopInput {
   virtual CursorReading ReadCursorPos() = 0;
   // Values off the desktop are kept on it by the backend, as the desktop would.
   virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
-  virtual void MouseEvent(std::uint32_t flags) = 0;
-  virtual void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
+  virtual void MouseEvent(MouseAction action) = 0;
+  virtual void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) = 0;
   // MapVirtualKeyA(code, MAPVK_VK_TO_VSC): 0 where there is no scan code.
   virtual std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) = 0;
 

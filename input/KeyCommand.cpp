@@ -11,15 +11,15 @@ namespace {
 
 struct KeyPrefix {
   std::string_view prefix;
-  std::uint32_t flags;
+  KeyAction action;
 };
 
 // Tried in this order on every message; they exclude one another.
 constexpr std::array<KeyPrefix, 4> kKeyPrefixes{{
-    {"KEY/DOWN", 0},
-    {"KEY/UP", KEYEVENTF_KEYUP},
-    {"/KEY/DOWN", 0},
-    {"/KEY/UP", KEYEVENTF_KEYUP},
+    {"KEY/DOWN", KeyAction::Down},
+    {"KEY/UP", KeyAction::Up},
+    {"/KEY/DOWN", KeyAction::Down},
+    {"/KEY/UP", KeyAction::Up},
 }};
 
 // The code list is this many characters at most; the rest of the address is ignored.
@@ -33,22 +33,22 @@ std::string_view Trim(std::string_view piece) {
   return piece;
 }
 
-void SendKey(std::string_view entry, std::uint32_t flags, DesktopInput& desktop) {
+void SendKey(std::string_view entry, KeyAction action, DesktopInput& desktop) {
   // The value counts whether or not the whole entry was a number.
   const std::int32_t code = ConvertInteger(entry).value;
   const auto wideCode = static_cast<std::uint32_t>(code);
   const std::uint32_t scanCode = desktop.MapVirtualKeyToScanCode(wideCode);
   desktop.KeybdEvent(static_cast<std::uint8_t>(wideCode & 0xFFu),
-                     static_cast<std::uint8_t>(scanCode & 0xFFu), flags);
+                     static_cast<std::uint8_t>(scanCode & 0xFFu), action);
 }
 
 // Walks the code list in place, piece by piece between the "+" signs, in the order written.
-void SendCodeList(std::string_view codeList, std::uint32_t flags, DesktopInput& desktop) {
+void SendCodeList(std::string_view codeList, KeyAction action, DesktopInput& desktop) {
   while (!codeList.empty()) {
     const std::size_t plus = codeList.find('+');
     const std::string_view piece = codeList.substr(0, plus);
     const std::string_view entry = Trim(piece);
-    if (!entry.empty()) SendKey(entry, flags, desktop);
+    if (!entry.empty()) SendKey(entry, action, desktop);
     if (plus == std::string_view::npos) break;
     codeList.remove_prefix(plus + 1);
   }
@@ -62,7 +62,7 @@ void ApplyKeyCommand(std::string_view upperAddress, DesktopInput& desktop) {
     // The one character after the prefix is skipped, whatever it is.
     const std::size_t start = test.prefix.size() + 1;
     if (start >= upperAddress.size()) continue;
-    SendCodeList(upperAddress.substr(start, kCodeListLength), test.flags, desktop);
+    SendCodeList(upperAddress.substr(start, kCodeListLength), test.action, desktop);
   }
 }
 

@@ -15,18 +15,28 @@ ReleasingDesktop::ReleasingDesktop(DesktopInput& desktop) : desktop_(desktop) {
 
 ReleasingDesktop::~ReleasingDesktop() { ReleaseHeld(); }
 
-void ReleasingDesktop::MouseEvent(std::uint32_t flags) {
-  desktop_.MouseEvent(flags);
-  if (flags & MOUSEEVENTF_LEFTDOWN) Pressed(Held{Kind::kLeftButton, 0, 0});
-  if (flags & MOUSEEVENTF_LEFTUP) Released(Kind::kLeftButton, 0);
-  if (flags & MOUSEEVENTF_RIGHTDOWN) Pressed(Held{Kind::kRightButton, 0, 0});
-  if (flags & MOUSEEVENTF_RIGHTUP) Released(Kind::kRightButton, 0);
+void ReleasingDesktop::MouseEvent(MouseAction action) {
+  desktop_.MouseEvent(action);
+  switch (action) {
+    case MouseAction::LeftDown:
+      Pressed(Held{Kind::kLeftButton, 0, 0});
+      break;
+    case MouseAction::LeftUp:
+      Released(Kind::kLeftButton, 0);
+      break;
+    case MouseAction::RightDown:
+      Pressed(Held{Kind::kRightButton, 0, 0});
+      break;
+    case MouseAction::RightUp:
+      Released(Kind::kRightButton, 0);
+      break;
+  }
 }
 
 void ReleasingDesktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
-                                  std::uint32_t flags) {
-  desktop_.KeybdEvent(virtualKey, scanCode, flags);
-  if (flags & KEYEVENTF_KEYUP) {
+                                  KeyAction action) {
+  desktop_.KeybdEvent(virtualKey, scanCode, action);
+  if (action == KeyAction::Up) {
     Released(Kind::kKey, virtualKey);
   } else {
     Pressed(Held{Kind::kKey, virtualKey, scanCode});
@@ -50,13 +60,13 @@ void ReleasingDesktop::ReleaseHeld() {
   for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
     switch (it->kind) {
       case Kind::kKey:
-        desktop_.KeybdEvent(it->virtualKey, it->scanCode, KEYEVENTF_KEYUP);
+        desktop_.KeybdEvent(it->virtualKey, it->scanCode, KeyAction::Up);
         break;
       case Kind::kLeftButton:
-        desktop_.MouseEvent(MOUSEEVENTF_LEFTUP);
+        desktop_.MouseEvent(MouseAction::LeftUp);
         break;
       case Kind::kRightButton:
-        desktop_.MouseEvent(MOUSEEVENTF_RIGHTUP);
+        desktop_.MouseEvent(MouseAction::RightUp);
         break;
     }
   }

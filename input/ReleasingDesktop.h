@@ -22,8 +22,8 @@ class ReleasingDesktop final : public DesktopInput {
 
   CursorReading ReadCursorPos() override { return desktop_.ReadCursorPos(); }
   void SetCursorPos(std::int32_t x, std::int32_t y) override { desktop_.SetCursorPos(x, y); }
-  void MouseEvent(std::uint32_t flags) override;
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  void MouseEvent(MouseAction action) override;
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) override;
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     return desktop_.MapVirtualKeyToScanCode(code);
   }

@@ -1,6 +1,9 @@
 #include "input/recording/RecordingDesktop.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "input/UsScanCodes.h"
@@ -8,26 +11,10 @@
 namespace zeltrak::input {
 namespace {
 
-const char* MouseFlagName(std::uint32_t flags) {
-  switch (flags) {
-    case MOUSEEVENTF_LEFTDOWN:
-      return "MOUSEEVENTF_LEFTDOWN";
-    case MOUSEEVENTF_LEFTUP:
-      return "MOUSEEVENTF_LEFTUP";
-    case MOUSEEVENTF_RIGHTDOWN:
-      return "MOUSEEVENTF_RIGHTDOWN";
-    case MOUSEEVENTF_RIGHTUP:
-      return "MOUSEEVENTF_RIGHTUP";
-    default:
-      return nullptr;
-  }
-}
-
-std::string KeyFlagsText(std::uint32_t flags) {
-  if (flags == 0) return "0";
-  if (flags == KEYEVENTF_KEYUP) return "KEYEVENTF_KEYUP";
-  return std::to_string(flags);
-}
+// The flag arguments of the user32 calls each action stands for, in the order of the enums.
+constexpr std::array<std::string_view, 4> kMouseFlagNames{
+    "MOUSEEVENTF_LEFTDOWN", "MOUSEEVENTF_LEFTUP", "MOUSEEVENTF_RIGHTDOWN", "MOUSEEVENTF_RIGHTUP"};
+constexpr std::array<std::string_view, 2> kKeyFlagNames{"0", "KEYEVENTF_KEYUP"};
 
 // Keeps a coordinate on a screen of the given size, the last pixel being size - 1.
 std::int32_t OnScreen(std::int32_t value, std::int32_t size) {
@@ -47,11 +34,10 @@ std::string DesktopCall::ToString() const {
     case Kind::kSetCursorPos:
       return "SetCursorPos(" + std::to_string(first) + ", " + std::to_string(second) + ")";
     case Kind::kMouseEvent:
-      if (const char* name = MouseFlagName(flags)) return std::string("mouse_event(") + name + ")";
-      return "mouse_event(" + std::to_string(flags) + ")";
+      return "mouse_event(" + std::string(kMouseFlagNames[static_cast<std::size_t>(mouse)]) + ")";
     case Kind::kKeybdEvent:
       return "keybd_event(" + std::to_string(first) + ", " + std::to_string(second) + ", " +
-             KeyFlagsText(flags) + ")";
+             std::string(kKeyFlagNames[static_cast<std::size_t>(key)]) + ")";
     case Kind::kMapVirtualKey:
       return "MapVirtualKeyA(" + std::to_string(first) + ", MAPVK_VK_TO_VSC)";
     case Kind::kScreenWidth:
@@ -77,13 +63,13 @@ void RecordingDesktop::SetCursorPos(std::int32_t x, std::int32_t y) {
   cursor_ = {OnScreen(x, width_), OnScreen(y, height_)};
 }
 
-void RecordingDesktop::MouseEvent(std::uint32_t flags) {
-  calls_.push_back({DesktopCall::Kind::kMouseEvent, 0, 0, flags});
+void RecordingDesktop::MouseEvent(MouseAction action) {
+  calls_.push_back({DesktopCall::Kind::kMouseEvent, 0, 0, action});
 }
 
 void RecordingDesktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
-                                  std::uint32_t flags) {
-  calls_.push_back({DesktopCall::Kind::kKeybdEvent, virtualKey, scanCode, flags});
+                                  KeyAction action) {
+  calls_.push_back({DesktopCall::Kind::kKeybdEvent, virtualKey, scanCode, {}, action});
 }
 
 std::uint32_t RecordingDesktop::MapVirtualKeyToScanCode(std::uint32_t code) {

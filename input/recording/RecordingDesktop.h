@@ -24,11 +24,12 @@ struct DesktopCall {
   };
 
   Kind kind = Kind::kReadCursorPos;
-  // SetCursorPos: x, y. MouseEvent: flags. KeybdEvent: virtual key, scan code, flags.
+  // SetCursorPos: x, y. MouseEvent: mouse. KeybdEvent: virtual key, scan code, key.
   // MapVirtualKey: the code asked about.
   std::int64_t first = 0;
   std::int64_t second = 0;
-  std::uint32_t flags = 0;
+  MouseAction mouse = MouseAction::LeftDown;
+  KeyAction key = KeyAction::Down;
 
   // True for the calls that change the desktop (moves, buttons, keys).
   bool IsAction() const;
@@ -42,8 +43,8 @@ class RecordingDesktop : public DesktopInput {
  public:
   CursorReading ReadCursorPos() override;
   void SetCursorPos(std::int32_t x, std::int32_t y) override;
-  void MouseEvent(std::uint32_t flags) override;
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  void MouseEvent(MouseAction action) override;
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) override;
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override;
   std::int32_t ScreenWidth() override;
   std::int32_t ScreenHeight() override;

@@ -101,28 +101,30 @@ class UinputDesktop final : public DesktopInput {
                                 Event(EV_ABS, ABS_Y, position_.y)});
   }
 
-  void MouseEvent(std::uint32_t flags) override {
+  void MouseEvent(MouseAction action) override {
     struct ButtonAction {
-      std::uint32_t flag;
+      MouseAction action;
       std::uint16_t button;
       std::int32_t value;
     };
     static constexpr ButtonAction kActions[] = {
-        {MOUSEEVENTF_LEFTDOWN, BTN_LEFT, 1},
-        {MOUSEEVENTF_LEFTUP, BTN_LEFT, 0},
-        {MOUSEEVENTF_RIGHTDOWN, BTN_RIGHT, 1},
-        {MOUSEEVENTF_RIGHTUP, BTN_RIGHT, 0},
+        {MouseAction::LeftDown, BTN_LEFT, 1},
+        {MouseAction::LeftUp, BTN_LEFT, 0},
+        {MouseAction::RightDown, BTN_RIGHT, 1},
+        {MouseAction::RightUp, BTN_RIGHT, 0},
     };
-    for (const ButtonAction& action : kActions) {
-      if (flags & action.flag) pointer_->Report(std::array{Event(EV_KEY, action.button, action.value)});
+    for (const ButtonAction& entry : kActions) {
+      if (entry.action == action) {
+        pointer_->Report(std::array{Event(EV_KEY, entry.button, entry.value)});
+      }
     }
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
-                  std::uint32_t flags) override {
+                  KeyAction action) override {
     const std::uint16_t code = evdev::EvdevKeyCodeOf(virtualKey);
     if (code == 0) return;
-    keyboard_->Report(std::array{Event(EV_KEY, code, (flags & KEYEVENTF_KEYUP) ? 0 : 1)});
+    keyboard_->Report(std::array{Event(EV_KEY, code, action == KeyAction::Up ? 0 : 1)});
   }
 
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override { return UsScanCodeOf(code); }

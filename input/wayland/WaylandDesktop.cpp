@@ -337,30 +337,30 @@ class WaylandDesktop final : public DesktopInput {
     zwlr_virtual_pointer_v1_frame(pointer_);
   }
 
-  void MouseEvent(std::uint32_t flags) override {
+  void MouseEvent(MouseAction action) override {
     struct ButtonAction {
-      std::uint32_t flag;
+      MouseAction action;
       std::uint32_t button;
       std::uint32_t state;
     };
     static constexpr ButtonAction kActions[] = {
-        {MOUSEEVENTF_LEFTDOWN, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED},
-        {MOUSEEVENTF_LEFTUP, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED},
-        {MOUSEEVENTF_RIGHTDOWN, BTN_RIGHT, WL_POINTER_BUTTON_STATE_PRESSED},
-        {MOUSEEVENTF_RIGHTUP, BTN_RIGHT, WL_POINTER_BUTTON_STATE_RELEASED},
+        {MouseAction::LeftDown, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED},
+        {MouseAction::LeftUp, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED},
+        {MouseAction::RightDown, BTN_RIGHT, WL_POINTER_BUTTON_STATE_PRESSED},
+        {MouseAction::RightUp, BTN_RIGHT, WL_POINTER_BUTTON_STATE_RELEASED},
     };
-    for (const ButtonAction& action : kActions) {
-      if ((flags & action.flag) == 0) continue;
-      zwlr_virtual_pointer_v1_button(pointer_, NowMilliseconds(), action.button, action.state);
+    for (const ButtonAction& entry : kActions) {
+      if (entry.action != action) continue;
+      zwlr_virtual_pointer_v1_button(pointer_, NowMilliseconds(), entry.button, entry.state);
       zwlr_virtual_pointer_v1_frame(pointer_);
     }
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
-                  std::uint32_t flags) override {
+                  KeyAction action) override {
     const std::uint32_t key = evdev::EvdevKeyCodeOf(virtualKey);
     if (key == 0) return;
-    const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+    const bool down = action == KeyAction::Down;
     zwp_virtual_keyboard_v1_key(
         keyboard_, NowMilliseconds(), key,
         down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);

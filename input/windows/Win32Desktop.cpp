@@ -1,8 +1,9 @@
 #include "input/windows/Win32Desktop.h"
 
-// After our own header: windows.h defines the user32 flag names that it declares as macros.
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace zeltrak::input::windows {
@@ -18,6 +19,11 @@ std::string SystemMessage(DWORD code) {
   LocalFree(buffer);
   return text;
 }
+
+// The user32 flags of each action, in the order of the enums.
+constexpr std::array<DWORD, 4> kMouseFlags{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+                                           MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
+constexpr std::array<DWORD, 2> kKeyFlags{0, KEYEVENTF_KEYUP};
 
 }  // namespace
 
@@ -37,10 +43,12 @@ CursorReading Win32Desktop::ReadCursorPos() {
 
 void Win32Desktop::SetCursorPos(std::int32_t x, std::int32_t y) { ::SetCursorPos(x, y); }
 
-void Win32Desktop::MouseEvent(std::uint32_t flags) { mouse_event(flags, 0, 0, 0, 0); }
+void Win32Desktop::MouseEvent(MouseAction action) {
+  mouse_event(kMouseFlags[static_cast<std::size_t>(action)], 0, 0, 0, 0);
+}
 
-void Win32Desktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) {
-  keybd_event(virtualKey, scanCode, flags, 0);
+void Win32Desktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) {
+  keybd_event(virtualKey, scanCode, kKeyFlags[static_cast<std::size_t>(action)], 0);
 }
 
 std::uint32_t Win32Desktop::MapVirtualKeyToScanCode(std::uint32_t code) {

@@ -11,8 +11,8 @@ class Win32Desktop final : public DesktopInput {
  public:
   CursorReading ReadCursorPos() override;
   void SetCursorPos(std::int32_t x, std::int32_t y) override;
-  void MouseEvent(std::uint32_t flags) override;
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  void MouseEvent(MouseAction action) override;
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) override;
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override;
   std::int32_t ScreenWidth() override;
   std::int32_t ScreenHeight() override;

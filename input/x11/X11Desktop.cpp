@@ -83,27 +83,27 @@ class X11Desktop final : public DesktopInput {
     XWarpPointer(display_, None, root_, 0, 0, 0, 0, rootX, rootY);
   }
 
-  void MouseEvent(std::uint32_t flags) override {
+  void MouseEvent(MouseAction action) override {
     struct ButtonAction {
-      std::uint32_t flag;
+      MouseAction action;
       unsigned int button;
       Bool press;
     };
     static constexpr ButtonAction kActions[] = {
-        {MOUSEEVENTF_LEFTDOWN, kLeftButton, True},
-        {MOUSEEVENTF_LEFTUP, kLeftButton, False},
-        {MOUSEEVENTF_RIGHTDOWN, kRightButton, True},
-        {MOUSEEVENTF_RIGHTUP, kRightButton, False},
+        {MouseAction::LeftDown, kLeftButton, True},
+        {MouseAction::LeftUp, kLeftButton, False},
+        {MouseAction::RightDown, kRightButton, True},
+        {MouseAction::RightUp, kRightButton, False},
     };
-    for (const ButtonAction& action : kActions) {
-      if (flags & action.flag) {
-        XTestFakeButtonEvent(display_, action.button, action.press, CurrentTime);
+    for (const ButtonAction& entry : kActions) {
+      if (entry.action == action) {
+        XTestFakeButtonEvent(display_, entry.button, entry.press, CurrentTime);
       }
     }
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
-                  std::uint32_t flags) override {
+                  KeyAction action) override {
     // X addresses keys by keycode; the scan code has no meaning here.
     const unsigned long keysym = KeySymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
@@ -112,7 +112,7 @@ class X11Desktop final : public DesktopInput {
     // that is also the shifted level of another key ("less" on the comma key) finds its own.
     const KeyCode keycode = XKeysymToKeycode(display_, keysym);
     if (keycode == 0) return;  // no key gives it in the present keymap
-    XTestFakeKeyEvent(display_, keycode, (flags & KEYEVENTF_KEYUP) ? False : True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, action == KeyAction::Up ? False : True, CurrentTime);
   }
 
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override { return UsScanCodeOf(code); }

@@ -29,8 +29,8 @@ class CountingDesktop : public DesktopInput {
  public:
   CursorReading ReadCursorPos() override { return {true, {5, 5}, 0, {}}; }
   void SetCursorPos(std::int32_t, std::int32_t) override { ++calls; }
-  void MouseEvent(std::uint32_t) override { ++calls; }
-  void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t) override { ++calls; }
+  void MouseEvent(MouseAction) override { ++calls; }
+  void KeybdEvent(std::uint8_t, std::uint8_t, KeyAction) override { ++calls; }
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t) override { return 30; }
   std::int32_t ScreenWidth() override { return 1920; }
   std::int32_t ScreenHeight() override { return 1080; }

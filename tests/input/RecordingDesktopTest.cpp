@@ -12,12 +12,12 @@ namespace {
 TEST(RecordingDesktopTest, PrintsEachCallAsTheWindowsCall) {
   RecordingDesktop desktop;
   desktop.SetCursorPos(960, 540);
-  desktop.MouseEvent(MOUSEEVENTF_LEFTDOWN);
-  desktop.MouseEvent(MOUSEEVENTF_LEFTUP);
-  desktop.MouseEvent(MOUSEEVENTF_RIGHTDOWN);
-  desktop.MouseEvent(MOUSEEVENTF_RIGHTUP);
-  desktop.KeybdEvent(65, 30, 0);
-  desktop.KeybdEvent(65, 30, KEYEVENTF_KEYUP);
+  desktop.MouseEvent(MouseAction::LeftDown);
+  desktop.MouseEvent(MouseAction::LeftUp);
+  desktop.MouseEvent(MouseAction::RightDown);
+  desktop.MouseEvent(MouseAction::RightUp);
+  desktop.KeybdEvent(65, 30, KeyAction::Down);
+  desktop.KeybdEvent(65, 30, KeyAction::Up);
   desktop.SetCursorPos(-5, 2147483647);
 
   std::vector<std::string> texts;

@@ -219,24 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "[3] write | EV_ABS ABS_X 0 | EV_ABS ABS_Y 1079 | EV_SYN SYN_REPORT 0"}},
         ActionCase{"LeftClick",
                    [](DesktopInput& d) {
-                     d.MouseEvent(MOUSEEVENTF_LEFTDOWN);
-                     d.MouseEvent(MOUSEEVENTF_LEFTUP);
+                     d.MouseEvent(MouseAction::LeftDown);
+                     d.MouseEvent(MouseAction::LeftUp);
                    },
                    {"[3] write | EV_KEY BTN_LEFT 1 | EV_SYN SYN_REPORT 0",
                     "[3] write | EV_KEY BTN_LEFT 0 | EV_SYN SYN_REPORT 0"}},
         ActionCase{"RightClick",
                    [](DesktopInput& d) {
-                     d.MouseEvent(MOUSEEVENTF_RIGHTDOWN);
-                     d.MouseEvent(MOUSEEVENTF_RIGHTUP);
+                     d.MouseEvent(MouseAction::RightDown);
+                     d.MouseEvent(MouseAction::RightUp);
                    },
                    {"[3] write | EV_KEY BTN_RIGHT 1 | EV_SYN SYN_REPORT 0",
                     "[3] write | EV_KEY BTN_RIGHT 0 | EV_SYN SYN_REPORT 0"}},
         ActionCase{"ShiftAOnTheKeyboardDevice",
                    [](DesktopInput& d) {
-                     d.KeybdEvent(16, 0x2A, 0);
-                     d.KeybdEvent(65, 0x1E, 0);
-                     d.KeybdEvent(16, 0x2A, KEYEVENTF_KEYUP);
-                     d.KeybdEvent(65, 0x1E, KEYEVENTF_KEYUP);
+                     d.KeybdEvent(16, 0x2A, KeyAction::Down);
+                     d.KeybdEvent(65, 0x1E, KeyAction::Down);
+                     d.KeybdEvent(16, 0x2A, KeyAction::Up);
+                     d.KeybdEvent(65, 0x1E, KeyAction::Up);
                    },
                    {"[4] write | EV_KEY KEY_LEFTSHIFT 1 | EV_SYN SYN_REPORT 0",
                     "[4] write | EV_KEY KEY_A 1 | EV_SYN SYN_REPORT 0",
@@ -244,17 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "[4] write | EV_KEY KEY_A 0 | EV_SYN SYN_REPORT 0"}},
         ActionCase{"RightAltAndSemicolon",
                    [](DesktopInput& d) {
-                     d.KeybdEvent(0xA5, 0x38, 0);
-                     d.KeybdEvent(0xBA, 0x27, KEYEVENTF_KEYUP);
+                     d.KeybdEvent(0xA5, 0x38, KeyAction::Down);
+                     d.KeybdEvent(0xBA, 0x27, KeyAction::Up);
                    },
                    {"[4] write | EV_KEY KEY_RIGHTALT 1 | EV_SYN SYN_REPORT 0",
                     "[4] write | EV_KEY KEY_SEMICOLON 0 | EV_SYN SYN_REPORT 0"}},
         ActionCase{"CodesWithoutAKeyWriteNothing",
                    [](DesktopInput& d) {
-                     d.KeybdEvent(0, 0, 0);
-                     d.KeybdEvent(7, 0, 0);
-                     d.KeybdEvent(255, 0, KEYEVENTF_KEYUP);
-                     d.MouseEvent(0);
+                     d.KeybdEvent(0, 0, KeyAction::Down);
+                     d.KeybdEvent(7, 0, KeyAction::Down);
+                     d.KeybdEvent(255, 0, KeyAction::Up);
                    },
                    {}}),
     [](const testing::TestParamInfo<ActionCase>& test) { return test.param.name; });

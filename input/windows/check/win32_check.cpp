@@ -10,18 +10,17 @@
 #include <memory>
 #include <string>
 
-// clang-format off
-// windows.h defines the user32 flag names as macros, so our constants of the same names must
-// be declared before it; from here on the names are the system's own, with the same values.
+#include <windows.h>
+
 #include "input/UsScanCodes.h"
 #include "input/windows/Win32Desktop.h"
-#include <windows.h>
-// clang-format on
 
 namespace {
 
 using zeltrak::input::CursorReading;
 using zeltrak::input::DesktopInput;
+using zeltrak::input::KeyAction;
+using zeltrak::input::MouseAction;
 
 int passed = 0;
 int failed = 0;
@@ -59,13 +58,14 @@ void CheckCursorRoundTrips(DesktopInput& desktop) {
 // The async key state shows what the system took as pressed, whoever sent it.
 void CheckInputReachesTheKeyState(DesktopInput& desktop) {
   auto down = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
-  desktop.KeybdEvent(VK_SHIFT, static_cast<std::uint8_t>(desktop.MapVirtualKeyToScanCode(16)), 0);
+  desktop.KeybdEvent(VK_SHIFT, static_cast<std::uint8_t>(desktop.MapVirtualKeyToScanCode(16)),
+                     KeyAction::Down);
   Check(down(VK_SHIFT), "keybd_event press of VK_SHIFT shows it down");
-  desktop.KeybdEvent(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP);
+  desktop.KeybdEvent(VK_SHIFT, 0x2A, KeyAction::Up);
   Check(!down(VK_SHIFT), "keybd_event release of VK_SHIFT shows it up");
-  desktop.MouseEvent(MOUSEEVENTF_RIGHTDOWN);
+  desktop.MouseEvent(MouseAction::RightDown);
   Check(down(VK_RBUTTON), "mouse_event right down shows VK_RBUTTON down");
-  desktop.MouseEvent(MOUSEEVENTF_RIGHTUP);
+  desktop.MouseEvent(MouseAction::RightUp);
   Check(!down(VK_RBUTTON), "mouse_event right up shows VK_RBUTTON up");
 }
 

@@ -153,31 +153,27 @@ TEST_F(X11DesktopTest, CursorMovesStayOnTheDesktop) {
   }
 }
 
-TEST_F(X11DesktopTest, ButtonFlagsReachAWindowAsPressesAndReleases) {
+TEST_F(X11DesktopTest, ButtonActionsReachAWindowAsPressesAndReleases) {
   Observer observer(server_->display());
   ASSERT_NE(observer.display(), nullptr);
   desktop_->SetCursorPos(500, 500);
   struct Case {
-    std::uint32_t flags;
-    std::vector<SeenEvent> expected;
+    MouseAction action;
+    SeenEvent expected;
   };
   const Case cases[] = {
-      {MOUSEEVENTF_LEFTDOWN, {{ButtonPress, "1"}}},
-      {MOUSEEVENTF_LEFTUP, {{ButtonRelease, "1"}}},
-      {MOUSEEVENTF_RIGHTDOWN, {{ButtonPress, "3"}}},
-      {MOUSEEVENTF_RIGHTUP, {{ButtonRelease, "3"}}},
-      {MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, {{ButtonPress, "1"}, {ButtonRelease, "1"}}},
+      {MouseAction::LeftDown, {ButtonPress, "1"}},
+      {MouseAction::LeftUp, {ButtonRelease, "1"}},
+      {MouseAction::RightDown, {ButtonPress, "3"}},
+      {MouseAction::RightUp, {ButtonRelease, "3"}},
   };
   for (const Case& c : cases) {
-    desktop_->MouseEvent(c.flags);
+    desktop_->MouseEvent(c.action);
     desktop_->Flush();
-    for (const SeenEvent& want : c.expected) {
-      EXPECT_EQ(observer.Next(), want) << "flags " << c.flags;
-    }
+    EXPECT_EQ(observer.Next(), c.expected) << "action " << static_cast<int>(c.action);
   }
-  desktop_->MouseEvent(0);
-  desktop_->Flush();
-  EXPECT_EQ(observer.Next(300), std::nullopt) << "flags 0 send nothing";
+  // One action is one event: nothing else follows the last release.
+  EXPECT_EQ(observer.Next(300), std::nullopt);
 }
 
 // Each virtual-key code must press the physical key a US keyboard has for it, named here by
@@ -202,8 +198,8 @@ TEST_F(X11DesktopTest, VirtualKeysPressTheirUsKeys) {
       {220, "BKSL"}, {221, "AD12"}, {222, "AC11"}, {226, "LSGT"},
   };
   for (const Case& c : cases) {
-    desktop_->KeybdEvent(c.vk, 0, 0);
-    desktop_->KeybdEvent(c.vk, 0, KEYEVENTF_KEYUP);
+    desktop_->KeybdEvent(c.vk, 0, KeyAction::Down);
+    desktop_->KeybdEvent(c.vk, 0, KeyAction::Up);
     desktop_->Flush();
     EXPECT_EQ(observer.Next(), (SeenEvent{KeyPress, c.key})) << "vk " << int{c.vk};
     EXPECT_EQ(observer.Next(), (SeenEvent{KeyRelease, c.key})) << "vk " << int{c.vk};
@@ -218,9 +214,9 @@ TEST_F(X11DesktopTest, CodesWithoutAKeySendNothing) {
   // before it.
   for (int code : {0, 1, 2, 4, 7, 10, 58, 64, 124, 135, 136, 200, 255}) {
     const auto vk = static_cast<std::uint8_t>(code);
-    desktop_->KeybdEvent(vk, 30, 0);
-    desktop_->KeybdEvent(65, 30, 0);
-    desktop_->KeybdEvent(65, 30, KEYEVENTF_KEYUP);
+    desktop_->KeybdEvent(vk, 30, KeyAction::Down);
+    desktop_->KeybdEvent(65, 30, KeyAction::Down);
+    desktop_->KeybdEvent(65, 30, KeyAction::Up);
     desktop_->Flush();
     EXPECT_EQ(observer.Next(), (SeenEvent{KeyPress, "AC01"})) << "vk " << int{vk};
     EXPECT_EQ(observer.Next(), (SeenEvent{KeyRelease, "AC01"})) << "vk " << int{vk};
