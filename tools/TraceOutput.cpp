@@ -1,6 +1,6 @@
 #include "tools/TraceOutput.h"
 
-#include "input/KeyCommand.h"
+#include "input/CommandStage.h"
 #include "locale/Windows1252.h"
 
 namespace zeltrak::tools {
@@ -37,8 +37,7 @@ void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::Argu
   if (!print_) return;
   // Only this message's calls are kept; the cursor position carries over.
   desktop_.ClearCalls();
-  input::ApplyCursorCommand(upperAddress, slots, counts, settings_, desktop_);
-  input::ApplyKeyCommand(upperAddress, desktop_);
+  input::ApplyCommands(upperAddress, slots, counts, settings_, desktop_);
   for (const input::DesktopCall& call : desktop_.Calls()) {
     if (call.IsAction()) out_.WriteOwnLine(call.ToString());
   }

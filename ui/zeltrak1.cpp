@@ -14,10 +14,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "input/CommandStage.h"
 #include "input/ConvertInteger.h"
-#include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
-#include "input/KeyCommand.h"
 #include "net/UDPServer.h"
 #include "osc/DatagramStream.h"
 #include "ui/ErrorBox.h"
@@ -80,8 +79,7 @@ class TUDPMainForm::MonitorSink {
   MonitorLog& log_;
 };
 
-// Every message goes to the cursor commands, with the settings as they stand right now, and
-// then to the key commands.
+// Every message goes to the commands with the settings as they stand right now.
 class TUDPMainForm::CommandStage {
  public:
   CommandStage(TUDPMainForm& form, input::DesktopInput& desktop) : form_(form), desktop_(desktop) {}
@@ -89,8 +87,7 @@ class TUDPMainForm::CommandStage {
                      const osc::MessageCounts& counts) {
     const input::CursorSettings settings{form_.ChCursor->isChecked(), form_.CoX->currentIndex(),
                                          form_.CoY->currentIndex(), form_.coLeft->currentIndex()};
-    input::ApplyCursorCommand(upperAddress, argumentSlots, counts, settings, desktop_);
-    input::ApplyKeyCommand(upperAddress, desktop_);
+    input::ApplyCommands(upperAddress, argumentSlots, counts, settings, desktop_);
   }
 
  private:

@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "input/CommandStage.h"
 #include "input/CursorCommand.h"
-#include "input/KeyCommand.h"
 #include "input/x11/X11Desktop.h"
 #include "input/x11/testing/PrivateXServer.h"
 #include "osc/DatagramWalker.h"
@@ -71,8 +71,7 @@ class Commands {
                      const zeltrak::osc::MessageCounts& counts) {
     zeltrak::input::CursorSettings settings;
     settings.cursorControl = true;
-    zeltrak::input::ApplyCursorCommand(address, slots, counts, settings, desktop_);
-    zeltrak::input::ApplyKeyCommand(address, desktop_);
+    zeltrak::input::ApplyCommands(address, slots, counts, settings, desktop_);
   }
 
  private:

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "input/CommandStage.h"
 #include "input/CursorCommand.h"
-#include "input/KeyCommand.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -57,8 +57,7 @@ TEST(HotPathAllocationTest, CommandsAllocateNothing) {
 
   const long before = allocations.load();
   for (const char* address : addresses) {
-    ApplyCursorCommand(address, slots, counts, settings, desktop);
-    ApplyKeyCommand(address, desktop);
+    ApplyCommands(address, slots, counts, settings, desktop);
   }
   const long after = allocations.load();
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "input/CommandStage.h"
 #include "input/CursorCommand.h"
-#include "input/KeyCommand.h"
 #include "input/ReleasingDesktop.h"
 #include "input/recording/RecordingDesktop.h"
 #include "osc/ArgumentSlots.h"
@@ -27,8 +27,7 @@ void Send(const std::vector<std::string>& addresses, DesktopInput& desktop) {
   const osc::MessageCounts counts;
   const CursorSettings settings{true, 0, 1, 5};
   for (const std::string& address : addresses) {
-    ApplyCursorCommand(address, slots, counts, settings, desktop);
-    ApplyKeyCommand(address, desktop);
+    ApplyCommands(address, slots, counts, settings, desktop);
   }
 }
 
