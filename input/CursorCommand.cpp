@@ -11,7 +11,8 @@ namespace zeltrak::input {
 namespace {
 
 constexpr int kFloatSources = 5;
-constexpr int kSources = 10;
+constexpr int kSources = static_cast<int>(kSourceNames.size());
+static_assert(kSourceNames[kFloatSources] == "Int 1", "the integer sources follow the floats");
 
 enum class Fixed { kNone, kX, kY, kLeft, kLeftDown, kLeftUp, kRight, kRightDown, kRightUp };
 

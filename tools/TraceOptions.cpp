@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "input/ConvertInteger.h"
+#include "input/CursorCommand.h"
 
 namespace zeltrak::tools {
 namespace {
@@ -45,11 +47,9 @@ bool ParseFrom(std::string_view text, TraceOptions& options) {
 
 int SourceIndexOf(const std::string& text) {
   if (text == "none") return -1;
-  for (int i = 0; i < 5; ++i) {
-    if (text == "Float " + std::to_string(i + 1)) return i;
-    if (text == "Int " + std::to_string(i + 1)) return i + 5;
-  }
-  return -2;
+  const auto* found = std::find(input::kSourceNames.begin(), input::kSourceNames.end(), text);
+  if (found == input::kSourceNames.end()) return -2;
+  return static_cast<int>(found - input::kSourceNames.begin());
 }
 
 ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {

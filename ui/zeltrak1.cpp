@@ -16,6 +16,7 @@
 
 #include "input/CommandStage.h"
 #include "input/ConvertInteger.h"
+#include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
 #include "net/UDPServer.h"
 #include "osc/DatagramStream.h"
@@ -56,9 +57,8 @@ void SetValueText(QLabel* label, const std::string& text) {
 
 QComboBox* MakeSourceList(QWidget* parent, int top) {
   auto* list = new QComboBox(parent);
-  for (const char* item : {"Float 1", "Float 2", "Float 3", "Float 4", "Float 5", "Int 1", "Int 2",
-                           "Int 3", "Int 4", "Int 5"}) {
-    list->addItem(QString::fromLatin1(item));
+  for (const std::string_view item : input::kSourceNames) {
+    list->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
   }
   list->setCurrentIndex(-1);  // nothing selected until FormCreate chooses
   list->setGeometry(88, top, 129, 21);
