@@ -7,77 +7,53 @@
 namespace zeltrak::ui {
 namespace {
 
+struct CodeName {
+  int code;
+  const char* description;
+};
+
+// The characters that get a description after their glyph; letters and digits get none.
+constexpr CodeName kDescriptions[] = {
+    {32, "Space"},
+    {33, "exclamation mark"},
+    {34, "double quote"},
+    {35, "number sign"},
+    {36, "dollar sign"},
+    {37, "percent"},
+    {38, "ampersand"},
+    {39, "single quote"},
+    {40, "left/opening parenthesis"},
+    {41, "right/closing parenthesis"},
+    {42, "asterisk"},
+    {43, "plus"},
+    {44, "comma"},
+    {45, "minus or dash"},
+    {46, "dot"},
+    {47, "forward slash"},
+    {58, "colon"},
+    {59, "semi-colon"},
+    {60, "less than"},
+    {61, "equal sign"},
+    {62, "greater than"},
+    {63, "question mark"},
+    {64, "AT symbol"},
+    {91, "left/opening bracket"},
+    {92, "back slash"},
+    {93, "right/closing bracket"},
+    {94, "caret/cirumflex"},
+    {95, "underscore"},
+    {123, "left/opening brace"},
+    {124, "vertical bar"},
+    {125, "right/closing brace"},
+    {126, "tilde"},
+    {127, "delete"},
+};
+
 const char* Description(int code) {
-  switch (code) {
-    case 32:
-      return "Space";
-    case 33:
-      return "exclamation mark";
-    case 34:
-      return "double quote";
-    case 35:
-      return "number sign";
-    case 36:
-      return "dollar sign";
-    case 37:
-      return "percent";
-    case 38:
-      return "ampersand";
-    case 39:
-      return "single quote";
-    case 40:
-      return "left/opening parenthesis";
-    case 41:
-      return "right/closing parenthesis";
-    case 42:
-      return "asterisk";
-    case 43:
-      return "plus";
-    case 44:
-      return "comma";
-    case 45:
-      return "minus or dash";
-    case 46:
-      return "dot";
-    case 47:
-      return "forward slash";
-    case 58:
-      return "colon";
-    case 59:
-      return "semi-colon";
-    case 60:
-      return "less than";
-    case 61:
-      return "equal sign";
-    case 62:
-      return "greater than";
-    case 63:
-      return "question mark";
-    case 64:
-      return "AT symbol";
-    case 91:
-      return "left/opening bracket";
-    case 92:
-      return "back slash";
-    case 93:
-      return "right/closing bracket";
-    case 94:
-      return "caret/cirumflex";
-    case 95:
-      return "underscore";
-    case 123:
-      return "left/opening brace";
-    case 124:
-      return "vertical bar";
-    case 125:
-      return "right/closing brace";
-    case 126:
-      return "tilde";
-    case 127:
-      return "delete";
-    default:
-      return nullptr;
+  for (const CodeName& entry : kDescriptions) {
+    if (entry.code == code) return entry.description;
   }
+  return nullptr;
 }
 
 }  // namespace
