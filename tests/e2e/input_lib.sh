@@ -6,6 +6,7 @@ set -euo pipefail
 
 : "${ZELTRAK_BIN:?ZELTRAK_BIN must name the folder of the built programs}"
 : "${ZELTRAK_SOURCE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$ZELTRAK_SOURCE/scripts/lib/xvfb.sh"
 OSC_PORT=7000
 SCREEN_W=1920
 SCREEN_H=1080
@@ -21,6 +22,7 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     timeout 5 tail --pid="${pids[i]}" -f /dev/null 2>/dev/null || kill -9 "${pids[i]}" 2>/dev/null || true
   done
+  xvfb_stop  # after its clients
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,15 +71,7 @@ wait_until() {
 
 udp_port_bound() { [[ -n "$(ss -Huln "sport = :$OSC_PORT" 2>/dev/null)" ]]; }
 
-start_display() {
-  command -v Xvfb >/dev/null || fail "Xvfb is missing (scripts/deps --test)"
-  # Xvfb picks a free display number itself and writes it once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -noreset \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=:$(head -n1 "$work/display")
-}
+start_display() { xvfb_start "${SCREEN_W}x${SCREEN_H}x24" || fail "no virtual X display"; }
 
 # Starts zeltrak with the given options and waits until its window shows and it listens on
 # OSC_PORT; ZELTRAK_WINDOW is its window's id, ZELTRAK_PID its process.

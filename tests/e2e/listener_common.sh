@@ -4,22 +4,22 @@
 set -euo pipefail
 
 : "${ZELTRAK_BIN:?ZELTRAK_BIN must name the folder of the built programs}"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-for tool in Xvfb xdotool xdpyinfo oscsend ss; do
+for tool in Xvfb xdotool oscsend ss; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test)"
 done
 [[ -x "${ZELTRAK_BIN}/zeltrak" ]] || fail "${ZELTRAK_BIN}/zeltrak has not been built"
 
-xvfb_pid=""
 zeltrak_pid=""
 cleanup() {
   if [[ -n "$zeltrak_pid" ]]; then kill "$zeltrak_pid" 2>/dev/null || true; fi
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  xvfb_stop
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -37,14 +37,7 @@ wait_for() {
 
 udp_port_bound() { ss -Hlun "sport = :$1" | grep -q .; }
 
-start_display() {
-  local n=120
-  while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  wait_for 100 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
-}
+start_display() { xvfb_start 1920x1080x24 || fail "no virtual X display"; }
 
 # Starts the program and sets `window` to its main window's id.
 start_zeltrak() {

@@ -11,6 +11,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 for tool in lintian desktop-file-validate appstreamcli dpkg-deb apt-get man Xvfb xdotool xprop unshare; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test)"
 done
@@ -19,9 +20,8 @@ if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 
 work=$(mktemp -d)
 installed_here=false
-xvfb_pid=
 cleanup() {
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  xvfb_stop
   if $installed_here; then
     "${sudo_cmd[@]}" apt-get remove -y -q -o DPkg::Lock::Timeout=300 zeltrak >/dev/null 2>&1 || true
   fi
@@ -82,13 +82,8 @@ echo "== the menu entry starts the installed program =="
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/$id.desktop)
 wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$id.desktop)
 [[ "$(command -v "${exec_line%% *}")" == /usr/bin/zeltrak ]] || fail "Exec=$exec_line is not /usr/bin/zeltrak"
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-exec 3>&-
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-display=:$(head -n1 "$work/display")
+xvfb_start 1280x800x24 || fail "no virtual X display"
+display=$DISPLAY
 # Its own network namespace, so the program's port is free and nothing outside sees it.
 (cd "$work" && DISPLAY=$display PATH=/usr/bin:/bin exec unshare -n sh -c \
   "ip link set lo up && exec timeout 60 $exec_line" >"$work/zeltrak.log" 2>&1) &
