@@ -1,57 +1,53 @@
 #include "ui/Unit2.h"
 
 #include <QPlainTextEdit>
+#include <utility>
 
 #include "ui/ReferenceMemo.h"
 
 namespace zeltrak::ui {
 namespace {
 
-struct CodeName {
-  int code;
-  const char* description;
-};
-
 // The characters that get a description after their glyph; letters and digits get none.
-constexpr CodeName kDescriptions[] = {
-    {32, "Space"},
-    {33, "exclamation mark"},
-    {34, "double quote"},
-    {35, "number sign"},
-    {36, "dollar sign"},
-    {37, "percent"},
-    {38, "ampersand"},
-    {39, "single quote"},
-    {40, "left/opening parenthesis"},
-    {41, "right/closing parenthesis"},
-    {42, "asterisk"},
-    {43, "plus"},
-    {44, "comma"},
-    {45, "minus or dash"},
-    {46, "dot"},
-    {47, "forward slash"},
-    {58, "colon"},
-    {59, "semi-colon"},
-    {60, "less than"},
-    {61, "equal sign"},
-    {62, "greater than"},
-    {63, "question mark"},
-    {64, "AT symbol"},
-    {91, "left/opening bracket"},
-    {92, "back slash"},
-    {93, "right/closing bracket"},
-    {94, "caret/cirumflex"},
-    {95, "underscore"},
-    {123, "left/opening brace"},
-    {124, "vertical bar"},
-    {125, "right/closing brace"},
-    {126, "tilde"},
-    {127, "delete"},
+constexpr std::pair<char, const char*> kDescriptions[] = {
+    {' ', "Space"},
+    {'!', "exclamation mark"},
+    {'"', "double quote"},
+    {'#', "number sign"},
+    {'$', "dollar sign"},
+    {'%', "percent"},
+    {'&', "ampersand"},
+    {'\'', "single quote"},
+    {'(', "left/opening parenthesis"},
+    {')', "right/closing parenthesis"},
+    {'*', "asterisk"},
+    {'+', "plus"},
+    {',', "comma"},
+    {'-', "minus or dash"},
+    {'.', "dot"},
+    {'/', "forward slash"},
+    {':', "colon"},
+    {';', "semi-colon"},
+    {'<', "less than"},
+    {'=', "equal sign"},
+    {'>', "greater than"},
+    {'?', "question mark"},
+    {'@', "AT symbol"},
+    {'[', "left/opening bracket"},
+    {'\\', "back slash"},
+    {']', "right/closing bracket"},
+    {'^', "caret/cirumflex"},
+    {'_', "underscore"},
+    {'{', "left/opening brace"},
+    {'|', "vertical bar"},
+    {'}', "right/closing brace"},
+    {'~', "tilde"},
+    {'\x7F', "delete"},
 };
 
-const char* Description(int code) {
-  for (const CodeName& entry : kDescriptions) {
-    if (entry.code == code) return entry.description;
+const char* Description(char character) {
+  for (const auto& [described, description] : kDescriptions) {
+    if (described == character) return description;
   }
   return nullptr;
 }
@@ -70,7 +66,7 @@ std::vector<std::string> AsciiCodeLines() {
     line.insert(0, 3 - line.size(), '0');
     line.append(4 - glyph.size(), ' ');
     line += glyph;
-    if (const char* description = Description(code)) {
+    if (const char* description = Description(static_cast<char>(code))) {
       line += " (";
       line += description;
       line += ")";
