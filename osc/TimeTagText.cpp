@@ -90,6 +90,17 @@ void AppendPadded(std::string& out, std::int64_t value, int width, char pad) {
 
 int TwelveHour(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
 
+// Removes the zeros or blanks that pad the number written from `start` on, keeping its last
+// digit.
+void DropPadding(std::string& out, std::size_t start) {
+  std::size_t end = start;
+  while (end + 1 < out.size() && (out[end] == '0' || out[end] == ' ') && out[end + 1] >= '0' &&
+         out[end + 1] <= '9') {
+    ++end;
+  }
+  out.erase(start, end - start);
+}
+
 void AppendFormatted(std::string& out, std::string_view pattern, const Moment& m);
 
 // One conversion; false if the letter is not one we know.
@@ -182,11 +193,16 @@ void AppendFormatted(std::string& out, std::string_view pattern, const Moment& m
       continue;
     }
     std::size_t letterAt = i + 1;
+    // GNU's no-padding flag: the patterns made from Windows pictures say "d" and "h" with it.
+    const bool unpadded = pattern[letterAt] == '-' && letterAt + 1 < pattern.size();
+    if (unpadded) ++letterAt;
     // The alternative-representation modifiers change nothing here.
     if ((pattern[letterAt] == 'E' || pattern[letterAt] == 'O') && letterAt + 1 < pattern.size()) {
       ++letterAt;
     }
+    const std::size_t start = out.size();
     if (AppendConversion(out, pattern[letterAt], m)) {
+      if (unpadded) DropPadding(out, start);
       i = letterAt + 1;
     } else {
       out += '%';  // unknown: copied as it stands

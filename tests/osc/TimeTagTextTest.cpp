@@ -104,6 +104,10 @@ TEST(TimeTagText, FormatsFollowThePatterns) {
       {"%E", "%E"},
       {"%Ez", "%Ez"},
       {"Tag %d", "Tag 05"},
+      {"%-d.%-m.%Y %-e", "5.3.2024 5"},  // no padding, as Windows' "d" and "M" want
+      {"%-I %-H %-M %-j %-Y", "2 14 7 65 2024"},
+      {"%-d%-", "5%-"},
+      {"%-Q", "%-Q"},
       {"", ""},
   };
   for (const Case& c : cases) {
