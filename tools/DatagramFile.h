@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,11 @@ inline constexpr std::size_t kLargestDatagram = 65507;
 // cannot be read as one datagram (a directory, a FIFO, a device, an unreadable or too long
 // file).
 std::string ReadDatagramFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// The system's part of it: reads the regular file at `path` into `buffer` until the file ends
+// or the buffer is full, and says how much in `filled`; or returns why it cannot, without
+// blocking (a directory, a FIFO, a device, or the system's reason).
+std::string ReadRegularFile(const std::string& path, std::span<std::uint8_t> buffer,
+                            std::size_t& filled);
 
 }  // namespace zeltrak::tools

@@ -35,7 +35,8 @@ std::string KindProblem(mode_t mode) {
 
 }  // namespace
 
-std::string ReadDatagramFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+std::string ReadRegularFile(const std::string& path, std::span<std::uint8_t> buffer,
+                            std::size_t& filled) {
   // Non-blocking, so opening a FIFO without a writer returns at once; no controlling terminal
   // is taken over by opening a terminal device.
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -44,11 +45,9 @@ std::string ReadDatagramFile(const std::string& path, std::vector<std::uint8_t>&
   if (::fstat(file.get(), &info) != 0) return std::strerror(errno);
   if (std::string problem = KindProblem(info.st_mode); !problem.empty()) return problem;
 
-  // One byte more than a datagram can hold tells a file that is too long.
-  bytes.resize(kLargestDatagram + 1);
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+  filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t got = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::strerror(errno);
@@ -56,11 +55,6 @@ std::string ReadDatagramFile(const std::string& path, std::vector<std::uint8_t>&
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
-  if (filled > kLargestDatagram) {
-    return "is longer than " + std::to_string(kLargestDatagram) +
-           " bytes, the largest UDP datagram";
-  }
-  bytes.resize(filled);
   return std::string();
 }
 
