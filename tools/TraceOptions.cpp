@@ -1,7 +1,5 @@
 #include "tools/TraceOptions.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -33,9 +31,8 @@ bool ParseScreen(std::string_view text, TraceOptions& options) {
 bool ParseFrom(std::string_view text, TraceOptions& options) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) return false;
-  const std::string address(text.substr(0, colon));
-  in_addr parsed{};
-  if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) return false;
+  const std::string_view address = text.substr(0, colon);
+  if (!net::ParseIPv4(address)) return false;
   const auto port = NumberIn(text.substr(colon + 1), 0, 65535);
   if (!port) return false;
   options.fromAddress = address;
@@ -100,6 +97,8 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
       options.raw = true;
     } else if (argument == "--actions") {
       options.actions = true;
+    } else if (argument == "--live") {
+      options.live = true;
     } else if (argument == "--port") {
       const auto port = NumberIn(value, 0, 65535);
       if (!port) return fail("bad port '" + value + "' (0 to 65535)");
@@ -125,6 +124,7 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
       options.fromGiven = true;
     } else if (argument == "--screen") {
       if (!ParseScreen(value, options)) return fail("bad screen size '" + value + "' (WxH)");
+      options.screenGiven = true;
     } else if (argument == "--x" || argument == "--y" || argument == "--left") {
       const int index = SourceIndexOf(value);
       if (index < -1) {
@@ -147,6 +147,10 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
     return fail(listenOnly + " applies while listening; files are read");
   }
   if (options.fromGiven && options.files.empty()) return fail("--from needs files to read");
+  if (options.live && !options.actions) return fail("--live needs --actions");
+  if (options.live && options.screenGiven) {
+    return fail("--screen applies without --live; live, the desktop's own size counts");
+  }
   result.ok = true;
   return result;
 }
@@ -173,6 +177,8 @@ Options:
   --raw             write the lines' bytes unchanged (Windows-1252) instead of UTF-8
   --actions         after each message's lines, the desktop calls it would make with
                     Cursorcontrol ticked; nothing on the real desktop moves
+  --live            with --actions, make those calls on this desktop too: the cursor moves,
+                    buttons and keys are pressed (in the Windows build only)
   --screen WxH      screen size for --actions (default 1920x1080); the cursor starts at 0,0
   --x SOURCE        X source for --actions (default "Float 1")
   --y SOURCE        Y source for --actions (default "Float 2")
@@ -182,7 +188,7 @@ Options:
   --version         show the version
 
 Exit status: 0 when done or interrupted (SIGINT, SIGTERM), 1 when a file cannot be read or
-the port cannot be bound, 2 on a bad command line.
+the port cannot be bound, 2 on a bad command line or --live in a build without a desktop.
 )";
 }
 

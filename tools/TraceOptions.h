@@ -20,8 +20,10 @@ struct TraceOptions {
   std::vector<std::string> files;
   bool raw = false;
   bool actions = false;
+  bool live = false;  // the actions also happen on this desktop
   std::int32_t screenWidth = 1920;
   std::int32_t screenHeight = 1080;
+  bool screenGiven = false;
   // Source list indices as the window's drop-down lists have them: -1 none, 0-4 Float 1-5,
   // 5-9 Int 1-5.
   int sourceX = 0;

@@ -27,9 +27,11 @@ bool LineBuffer::FlushTo(std::FILE* stream) {
 }
 
 ActionPrinter::ActionPrinter(LineBuffer& out, bool print, const input::CursorSettings& settings,
-                             std::int32_t screenWidth, std::int32_t screenHeight)
+                             std::int32_t screenWidth, std::int32_t screenHeight,
+                             input::DesktopInput* live)
     : out_(out), print_(print), settings_(settings) {
   desktop_.SetScreenSize(screenWidth, screenHeight);
+  if (live != nullptr) live_.emplace(*live, desktop_);
 }
 
 void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
@@ -37,7 +39,9 @@ void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::Argu
   if (!print_) return;
   // Only this message's calls are kept; the cursor position carries over.
   desktop_.ClearCalls();
-  input::ApplyCommands(upperAddress, slots, counts, settings_, desktop_);
+  input::DesktopInput& desktop = live_ ? static_cast<input::DesktopInput&>(*live_) : desktop_;
+  input::ApplyCommands(upperAddress, slots, counts, settings_, desktop);
+  desktop.Flush();
   for (const input::DesktopCall& call : desktop_.Calls()) {
     if (call.IsAction()) out_.WriteOwnLine(call.ToString());
   }

@@ -3,12 +3,14 @@
 // and the desktop calls a message would make.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "input/CursorCommand.h"
 #include "input/recording/RecordingDesktop.h"
 #include "osc/ArgumentSlots.h"
+#include "tools/LiveDesktop.h"
 
 namespace zeltrak::tools {
 
@@ -31,11 +33,13 @@ class LineBuffer {
 };
 
 // With `print` set, runs the cursor and key commands on a recording desktop and writes the
-// calls they made; without, does nothing.
+// calls they made; without, does nothing. Given a `live` desktop, the commands act on it, it
+// answers their questions, and the calls written are the ones it was given.
 class ActionPrinter {
  public:
   ActionPrinter(LineBuffer& out, bool print, const input::CursorSettings& settings,
-                std::int32_t screenWidth, std::int32_t screenHeight);
+                std::int32_t screenWidth, std::int32_t screenHeight,
+                input::DesktopInput* live = nullptr);
 
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                      const osc::MessageCounts& counts);
@@ -45,6 +49,7 @@ class ActionPrinter {
   bool print_;
   input::CursorSettings settings_;
   input::RecordingDesktop desktop_;
+  std::optional<LiveDesktop> live_;
 };
 
 }  // namespace zeltrak::tools

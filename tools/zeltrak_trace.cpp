@@ -3,12 +3,14 @@
 
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "locale/SystemRegionalSettings.h"
 #include "osc/DatagramWalker.h"
 #include "tools/DatagramFile.h"
+#include "tools/TraceHost.h"
 #include "tools/TraceOptions.h"
 #include "tools/TraceOutput.h"
 #include "tools/UdpTraceListener.h"
@@ -38,6 +40,7 @@ int TraceFiles(const TraceOptions& options, zeltrak::osc::DatagramWalker& walker
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  zeltrak::tools::UseBinaryStandardOutput();
 
   const zeltrak::tools::ParsedOptions parsed =
       zeltrak::tools::ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -56,13 +59,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::unique_ptr<zeltrak::input::DesktopInput> live;
+  if (options.live) {
+    live = zeltrak::tools::OpenLiveDesktop();
+    if (!live) {
+      std::fputs("zeltrak-trace: --live acts on a Windows desktop; this build has none\n", stderr);
+      return 2;
+    }
+  }
+
   zeltrak::osc::DatagramWalker walker(zeltrak::locale::SystemRegionalSettings());
   zeltrak::osc::ArgumentSlots slots;
   zeltrak::tools::LineBuffer out(options.raw);
   const zeltrak::input::CursorSettings settings{true, options.sourceX, options.sourceY,
                                                 options.sourceLeft};
   zeltrak::tools::ActionPrinter handler(out, options.actions, settings, options.screenWidth,
-                                        options.screenHeight);
+                                        options.screenHeight, live.get());
 
   if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 

@@ -39,6 +39,14 @@ TEST(TraceOptionsTest, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"a.osc", "-b"}));
 }
 
+TEST(TraceOptionsTest, LiveGoesWithActions) {
+  const ParsedOptions parsed = ParseTraceOptions({"--live", "--actions", "a.osc"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_TRUE(parsed.options.live);
+  EXPECT_TRUE(parsed.options.actions);
+  EXPECT_FALSE(ParseTraceOptions({"--actions", "a.osc"}).options.live);
+}
+
 TEST(TraceOptionsTest, PortsAsSetPortReadsThem) {
   struct {
     const char* text;

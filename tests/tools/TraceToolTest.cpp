@@ -386,7 +386,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--bind", "127.1"}, 2, "", "bad address '127.1' for --bind"},
         CommandLineCase{{"--allow", "10.0.0.0/40"}, 2, "", "bad sender '10.0.0.0/40' for --allow"},
         CommandLineCase{{"--allow", "127.0.0.2", "f"}, 2, "", "--allow applies while listening"},
-        CommandLineCase{{"--raw=yes"}, 2, "", "--raw takes no value"}));
+        CommandLineCase{{"--raw=yes"}, 2, "", "--raw takes no value"},
+        CommandLineCase{{"--live", "f"}, 2, "", "--live needs --actions"},
+        CommandLineCase{{"--actions", "--live", "--screen", "800x600", "f"}, 2, "",
+                        "--screen applies without --live"},
+        // This build has no desktop of its own to act on; the Windows one is checked under Wine.
+        CommandLineCase{{"--actions", "--live", "f"}, 2, "",
+                        "--live acts on a Windows desktop; this build has none"}));
 
 // Listening: the tool on a port of the system's choosing, fed over loopback.
 class TraceListenTest : public testing::Test {

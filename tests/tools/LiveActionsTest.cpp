@@ -1,0 +1,81 @@
+// zeltrak-trace --actions --live: the commands act on the desktop given, which answers their
+// questions, and the lines printed are the calls it was given. A recording desktop stands in
+// for the real one.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "input/recording/RecordingDesktop.h"
+#include "tools/TraceOutput.h"
+
+namespace zeltrak::tools {
+namespace {
+
+struct Message {
+  const char* upperAddress;
+  std::vector<float> floats;
+};
+
+struct LiveCase {
+  const char* name;
+  std::vector<Message> messages;
+  std::vector<std::string> printed;  // also what the desktop was asked to do, in order
+};
+
+// The stand-in is 800x600 with the cursor at 10,20, where the printer's own recording
+// desktop would be 1920x1080 with the cursor at 0,0: every answer shows whose it was.
+const LiveCase kCases[] = {
+    {"ScaledByTheRealScreen", {{"/CURSOR", {0.5f, 0.25f}}}, {"SetCursorPos(400, 150)"}},
+    {"StartsFromTheRealCursor", {{"/CURSOR/X", {0.5f}}}, {"SetCursorPos(400, 20)"}},
+    {"ButtonsAndKeys",
+     {{"/CURSOR/LEFT/DOWN", {}}, {"/KEY/DOWN/65", {}}, {"/CURSOR/LEFT/UP", {}}},
+     {"mouse_event(MOUSEEVENTF_LEFTDOWN)", "keybd_event(65, 30, 0)",
+      "mouse_event(MOUSEEVENTF_LEFTUP)"}},
+    {"NothingToDo", {{"/ELSEWHERE", {1.0f}}}, {}},
+};
+
+void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
+
+class LiveActionsTest : public testing::TestWithParam<LiveCase> {};
+
+TEST_P(LiveActionsTest, PrintsWhatTheDesktopWasAskedToDo) {
+  input::RecordingDesktop real;
+  real.SetScreenSize(800, 600);
+  real.PlaceCursor({10, 20});
+  LineBuffer out(false);
+  ActionPrinter printer(out, true, input::CursorSettings{true, 0, 1, 5}, 1920, 1080, &real);
+
+  for (const Message& message : GetParam().messages) {
+    osc::ArgumentSlots slots;
+    osc::MessageCounts counts;
+    for (const float value : message.floats) slots.FloatSlots[counts.FloatCount++] = value;
+    printer.HandleMessage(message.upperAddress, slots, counts);
+  }
+
+  std::vector<std::string> done;
+  for (const input::DesktopCall& call : real.Actions()) done.push_back(call.ToString());
+  EXPECT_EQ(done, GetParam().printed);
+
+  std::string expected;
+  for (const std::string& line : GetParam().printed) expected += line + "\n";
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  ASSERT_TRUE(out.FlushTo(captured));
+  std::rewind(captured);
+  std::string printed(expected.size() + 64, '\0');
+  printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
+  std::fclose(captured);
+  EXPECT_EQ(printed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, LiveActionsTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<LiveCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace zeltrak::tools

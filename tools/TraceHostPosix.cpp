@@ -1,0 +1,11 @@
+#include "tools/TraceHost.h"
+
+namespace zeltrak::tools {
+
+// Acting on this desktop is the window program's, with its choice of backend.
+std::unique_ptr<input::DesktopInput> OpenLiveDesktop() { return nullptr; }
+
+// POSIX streams write bytes as they are.
+void UseBinaryStandardOutput() {}
+
+}  // namespace zeltrak::tools
