@@ -4,21 +4,26 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zeltrak::net {
 
 class SocketError : public std::runtime_error {
  public:
-  SocketError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+  SocketError(int code, const std::string& text, std::string systemText = std::string())
+      : std::runtime_error(text), code_(code), systemText_(std::move(systemText)) {}
   int Code() const { return code_; }
+  // The system's own words for the failure, where it had any (for zeltrak-trace's messages).
+  const std::string& SystemText() const { return systemText_; }
 
  private:
   int code_;
+  std::string systemText_;
 };
 
 // "Socket-Fehler # %d\r\n%s" with the table's text for the code (empty when not listed).
 std::string SocketErrorText(int winsockCode);
-// The Winsock number for a POSIX errno value (for example EACCES -> 10013).
+// The Winsock number for a POSIX errno value (for example EACCES -> 10013); POSIX systems only.
 int WinsockCodeFromErrno(int err);
 
 inline constexpr const char* kPortInUseText =

@@ -3,13 +3,10 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <QMetaObject>
-#include <cerrno>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -18,13 +15,13 @@
 #include <mutex>
 #include <thread>
 
+#include "net/DatagramSocket.h"
 #include "net/HostAddress.h"
+#include "net/SenderFilter.h"
 
 namespace zeltrak::net {
 namespace {
 
-// Enough to absorb a burst of small datagrams while the receive thread waits for a core.
-constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Most datagrams handled in one turn of the event loop, and about the longest such a turn
 // may last (a handler waiting for a slow desktop, say), so a flood cannot starve the loop.
 constexpr int kMaxDatagramsPerTurn = 4096;
@@ -34,7 +31,7 @@ constexpr auto kMaxTurn = std::chrono::milliseconds(20);
 // the system's buffer takes the rest, as it would without the thread.
 constexpr std::size_t kQueueBytes = 16 * 1024 * 1024;
 // Datagrams taken from a socket with one system call.
-constexpr unsigned kReceiveBatch = 64;
+constexpr std::size_t kReceiveBatch = DatagramSocket::kMostPerBatch;
 // How often the receive thread looks at its stop flag when nothing wakes it.
 constexpr int kPollMs = 200;
 
@@ -43,61 +40,11 @@ constexpr int kHostNotFound = 11001;
 constexpr int kTryAgain = 11002;
 constexpr int kNoRecovery = 11003;
 
-void CloseQuietly(int fd) {
-  if (fd >= 0) ::close(fd);
-}
-
-void AskForLargeReceiveBuffer(int fd) {
-  const int bytes = kReceiveBufferBytes;
-  // Only privileged processes may pass the system's limit; everyone else gets what it allows.
-  if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-}
-
-SocketError BindError(int err) {
-  if (err == EADDRINUSE) return SocketError(10048, kPortInUseText);
-  const int code = WinsockCodeFromErrno(err);
-  return SocketError(code, SocketErrorText(code));
-}
-
-// A new datagram socket bound to the binding's address and the low 16 bits of its port.
-int OpenBoundSocket(const UDPBinding& binding) {
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(static_cast<std::uint16_t>(binding.port & 0xFFFF));
-  local.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (!binding.ip.empty() && ::inet_pton(AF_INET, binding.ip.c_str(), &local.sin_addr) != 1) {
-    throw BindError(EINVAL);
-  }
-
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw SocketError(WinsockCodeFromErrno(errno), kNoSocketText);
-  AskForLargeReceiveBuffer(fd);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    const int err = errno;
-    ::close(fd);
-    throw BindError(err);
-  }
-  return fd;
-}
-
-}  // namespace
-
-struct UDPServer::Socket {
-  explicit Socket(const UDPBinding& binding) : fd(OpenBoundSocket(binding)) {}
-  ~Socket() { CloseQuietly(fd); }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd;
-};
-
-namespace {
-
 // One queued datagram: this header, then its bytes.
 struct RecordHeader {
   std::uint32_t size;
-  std::uint32_t address;  // network byte order
-  std::uint16_t port;     // host byte order
+  std::uint32_t address;  // host byte order
+  std::uint16_t port;
 };
 
 }  // namespace
@@ -106,17 +53,19 @@ struct RecordHeader {
 // it for the GUI thread, which it wakes once for each run of arrivals it has not yet taken.
 class UDPServer::Receiver {
  public:
-  Receiver(std::vector<int> fds, std::size_t bufferBytes, std::atomic<std::uint64_t>& dropped,
-           UDPServer& server)
-      : fds_(std::move(fds)), bufferBytes_(bufferBytes), dropped_(dropped), server_(server) {
+  Receiver(std::vector<DatagramSocket*> sockets, std::size_t bufferBytes,
+           std::atomic<std::uint64_t>& dropped, UDPServer& server)
+      : sockets_(std::move(sockets)),
+        waiter_({sockets_.begin(), sockets_.end()}),
+        bufferBytes_(bufferBytes),
+        dropped_(dropped),
+        server_(server) {
     thread_ = std::thread([this] { Run(); });
   }
 
   ~Receiver() {
     stop_.store(true);
-    // Shutting the receiving side down wakes a poll on an unconnected UDP socket at once; the
-    // poll's timeout covers a system where it would not.
-    for (int fd : fds_) ::shutdown(fd, SHUT_RD);
+    waiter_.Stop();
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       space_.notify_all();
@@ -142,39 +91,27 @@ class UDPServer::Receiver {
  private:
   void Run() {
     std::vector<std::uint8_t> buffers(kReceiveBatch * bufferBytes_);
-    std::vector<mmsghdr> messages(kReceiveBatch);
-    std::vector<iovec> vectors(kReceiveBatch);
-    std::vector<sockaddr_in> peers(kReceiveBatch);
-    std::vector<pollfd> polled;
-    for (int fd : fds_) polled.push_back(pollfd{fd, POLLIN, 0});
+    std::array<DatagramInfo, kReceiveBatch> infos{};
 
     while (!stop_.load()) {
-      const int ready = ::poll(polled.data(), polled.size(), kPollMs);
+      const bool ready = waiter_.Wait(kPollMs);
       if (stop_.load()) return;
-      if (ready <= 0) continue;
-      for (const pollfd& p : polled) {
-        if (p.revents == 0) continue;
+      if (!ready) continue;
+      for (std::size_t s = 0; s < sockets_.size(); ++s) {
+        if (!waiter_.Ready(s)) continue;
         // A flood is taken in runs; the bound keeps one socket from starving the others.
         for (int run = 0; run < 16; ++run) {
-          for (unsigned i = 0; i < kReceiveBatch; ++i) {
-            vectors[i] = iovec{buffers.data() + i * bufferBytes_, bufferBytes_};
-            messages[i] = mmsghdr{};
-            messages[i].msg_hdr.msg_name = &peers[i];
-            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
+          std::size_t got = 0;
+          ReceiveStatus status = ReceiveStatus::kLost;
+          try {
+            status = sockets_[s]->ReceiveMany(buffers.data(), bufferBytes_, infos, got);
+          } catch (const SocketError&) {
+            // An unusable socket counts like a passing failure.
           }
-          // MSG_TRUNC makes each length the datagram's real one, so an oversized one is seen.
-          const int got = ::recvmmsg(p.fd, messages.data(), kReceiveBatch,
-                                     MSG_DONTWAIT | MSG_TRUNC, nullptr);
-          if (got < 0) {
-            if (errno == EINTR) continue;
-            // A receive error costs that datagram; the socket is tried again on the next wake.
-            if (errno != EAGAIN && errno != EWOULDBLOCK) dropped_.fetch_add(1);
-            break;
-          }
-          if (!Queue(messages, buffers, peers, static_cast<unsigned>(got))) return;
-          if (static_cast<unsigned>(got) < kReceiveBatch) break;
+          if (got > 0 && !Queue(infos, buffers, got)) return;
+          // A receive error costs that datagram; the socket is tried again on the next wake.
+          if (status == ReceiveStatus::kLost) dropped_.fetch_add(1);
+          if (status != ReceiveStatus::kReceived || got < kReceiveBatch) break;
         }
       }
     }
@@ -182,23 +119,22 @@ class UDPServer::Receiver {
 
   // Appends a run of received datagrams, waiting while the queue is full; false when told to
   // stop meanwhile.
-  bool Queue(const std::vector<mmsghdr>& messages, const std::vector<std::uint8_t>& buffers,
-             const std::vector<sockaddr_in>& peers, unsigned count) {
+  bool Queue(const std::array<DatagramInfo, kReceiveBatch>& infos,
+             const std::vector<std::uint8_t>& buffers, std::size_t count) {
     std::size_t bytes = 0;
-    for (unsigned i = 0; i < count; ++i) bytes += sizeof(RecordHeader) + messages[i].msg_len;
+    for (std::size_t i = 0; i < count; ++i) bytes += sizeof(RecordHeader) + infos[i].size;
     std::unique_lock<std::mutex> lock(mutex_);
     space_.wait(lock, [&] {
       return stop_.load() || queue_.empty() || queue_.size() + bytes <= kQueueBytes;
     });
     if (stop_.load()) return false;
-    for (unsigned i = 0; i < count; ++i) {
-      const std::size_t size = messages[i].msg_len;
-      if (size == 0 || size > bufferBytes_ || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t size = infos[i].size;
+      if (size == 0 || size > bufferBytes_ || infos[i].truncated) {
         dropped_.fetch_add(1);
         continue;
       }
-      const RecordHeader header{static_cast<std::uint32_t>(size), peers[i].sin_addr.s_addr,
-                                ntohs(peers[i].sin_port)};
+      const RecordHeader header{static_cast<std::uint32_t>(size), infos[i].address, infos[i].port};
       const std::size_t at = queue_.size();
       queue_.resize(at + sizeof header + size);
       std::memcpy(queue_.data() + at, &header, sizeof header);
@@ -207,12 +143,13 @@ class UDPServer::Receiver {
     if (wakePosted_ || queue_.empty()) return true;
     wakePosted_ = true;
     lock.unlock();
-    QMetaObject::invokeMethod(&server_, [server = &server_] { server->Drain(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &server_, [server = &server_] { server->Drain(); }, Qt::QueuedConnection);
     return true;
   }
 
-  const std::vector<int> fds_;
+  const std::vector<DatagramSocket*> sockets_;
+  DatagramWaiter waiter_;
   const std::size_t bufferBytes_;
   std::atomic<std::uint64_t>& dropped_;
   UDPServer& server_;
@@ -254,16 +191,18 @@ void UDPServer::Activate() {
     bindings_.push_back(UDPBinding{std::string(), defaultPort_});
   }
 
-  std::vector<std::unique_ptr<Socket>> opened;
+  std::vector<DatagramSocket> opened;
   opened.reserve(bindings_.size());
   // On a throw, the sockets opened so far close with `opened`.
-  for (const UDPBinding& binding : bindings_) opened.push_back(std::make_unique<Socket>(binding));
+  for (const UDPBinding& binding : bindings_) {
+    opened.push_back(DatagramSocket::Bound(binding.ip, binding.port, kLargeReceiveBufferBytes));
+  }
 
-  std::vector<int> fds;
-  for (const std::unique_ptr<Socket>& socket : opened) fds.push_back(socket->fd);
+  std::vector<DatagramSocket*> receiving;
+  for (DatagramSocket& socket : opened) receiving.push_back(&socket);
   batch_ = std::make_shared<Batch>();
-  receiver_ = std::make_unique<Receiver>(std::move(fds), static_cast<std::size_t>(bufferSize_),
-                                         dropped_, *this);
+  receiver_ = std::make_unique<Receiver>(std::move(receiving),
+                                         static_cast<std::size_t>(bufferSize_), dropped_, *this);
   sockets_ = std::move(opened);
   active_ = true;
 }
@@ -287,12 +226,7 @@ void UDPServer::Deactivate() {
 
 int UDPServer::BoundPort() const {
   if (!active_ || sockets_.empty()) return 0;
-  sockaddr_in local{};
-  socklen_t length = sizeof local;
-  if (::getsockname(sockets_.front()->fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-    return 0;
-  }
-  return ntohs(local.sin_port);
+  return sockets_.front().LocalPort();
 }
 
 void UDPServer::Drain() {
@@ -326,13 +260,9 @@ void UDPServer::Drain() {
     const std::uint8_t* data = batch->bytes.data() + batch->offset + sizeof header;
     batch->offset += sizeof header + header.size;
     ++taken;
-    if (senderCheck_ && !senderCheck_(ntohl(header.address))) continue;
+    if (senderCheck_ && !senderCheck_(header.address)) continue;
     if (batch->peerIP.empty() || header.address != batch->lastAddress) {
-      char peerText[INET_ADDRSTRLEN] = {};
-      in_addr address{};
-      address.s_addr = header.address;
-      ::inet_ntop(AF_INET, &address, peerText, sizeof peerText);
-      batch->peerIP.assign(peerText);
+      batch->peerIP = IPv4Text(header.address);
       batch->lastAddress = header.address;
     }
     ++handled;
@@ -351,7 +281,8 @@ void UDPServer::Drain() {
   draining_ = false;
   // The turn's limit was reached: the rest follows in the next turn of the event loop.
   if (more) {
-    QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Drain(); }, Qt::QueuedConnection);
   }
   if (handled > 0 && onBatchEnd_) {
     try {
@@ -389,11 +320,7 @@ std::string UDPServer::LocalAddress() {
   }
   ::freeaddrinfo(results);
   if (resolved.empty()) throw SocketError(kNoRecovery, SocketErrorText(kNoRecovery));
-  in_addr chosen{};
-  chosen.s_addr = htonl(ChooseHostAddress(resolved, InterfaceAddresses()));
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &chosen, text, sizeof text);
-  return std::string(text);
+  return IPv4Text(ChooseHostAddress(resolved, InterfaceAddresses()));
 }
 
 }  // namespace zeltrak::net

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/DatagramSocket.h"
 #include "net/SocketError.h"
 
 namespace zeltrak::net {
@@ -63,12 +64,12 @@ class UDPServer : public QObject {
 
   // Local host name, and in dotted decimal the address to send to: the first IPv4 address the
   // name resolves to that is not loopback, or a network interface's when the name gives only
-  // loopback addresses (see ChooseHostAddress). The latter throws SocketError when the name does not resolve.
+  // loopback addresses (see ChooseHostAddress). The latter throws SocketError when the name does
+  // not resolve.
   static std::string LocalHostName();
   static std::string LocalAddress();
 
  private:
-  struct Socket;
   class Receiver;
   struct Batch;
   void Activate();
@@ -79,7 +80,7 @@ class UDPServer : public QObject {
   int bufferSize_ = 8192;
   bool active_ = false;
   std::vector<UDPBinding> bindings_;
-  std::vector<std::unique_ptr<Socket>> sockets_;
+  std::vector<DatagramSocket> sockets_;
   std::unique_ptr<Receiver> receiver_;
   // Datagrams taken from the receiver and not yet handed over; shared so the one being handled
   // stays intact when the server is deactivated meanwhile.
