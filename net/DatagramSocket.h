@@ -14,6 +14,8 @@
 
 namespace zeltrak::net {
 
+// The largest datagram both programs take; a longer one is dropped whole.
+inline constexpr std::size_t kDatagramBufferBytes = 8192;
 // The system's receive queue both programs ask for: enough to absorb a burst of small
 // datagrams while the reader waits for a core.
 inline constexpr int kLargeReceiveBufferBytes = 4 * 1024 * 1024;
@@ -96,7 +98,8 @@ class DatagramWaiter {
 
   // Blocks until a datagram waits on one of the sockets, `timeoutMs` passes (a negative one
   // never does) or the waiter is stopped. Returns whether any socket is ready; Ready() says
-  // which. A signal caught meanwhile may end it early too.
+  // which. A signal caught meanwhile may end it early too. Throws SocketError when the system
+  // cannot wait.
   bool Wait(int timeoutMs);
   bool Ready(std::size_t socket) const { return ready_[socket]; }
 

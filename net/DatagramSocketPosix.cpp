@@ -188,6 +188,7 @@ bool DatagramWaiter::Wait(int timeoutMs) {
   std::vector<pollfd>& polled = system_->polled;
   const int ready =
       stopped_.load() ? 0 : ::poll(polled.data(), polled.size(), timeoutMs < 0 ? -1 : timeoutMs);
+  if (ready < 0 && errno != EINTR) throw ErrorFor(errno);
   const bool stopped = stopped_.load();
   bool any = false;
   for (std::size_t i = 0; i < sockets_.size(); ++i) {

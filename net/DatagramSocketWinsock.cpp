@@ -159,11 +159,12 @@ bool DatagramWaiter::Wait(int timeoutMs) {
   const DWORD waited = ::WSAWaitForMultipleEvents(
       static_cast<DWORD>(events.size()), events.data(), FALSE,
       timeoutMs < 0 ? WSA_INFINITE : static_cast<DWORD>(timeoutMs), FALSE);
+  if (waited == WSA_WAIT_FAILED) throw ErrorFor(::WSAGetLastError());
   const bool stopped = stopped_.load();
   bool any = false;
   for (std::size_t i = 0; i < sockets_.size(); ++i) {
     ready_[i] = false;
-    if (stopped || waited == WSA_WAIT_TIMEOUT || waited == WSA_WAIT_FAILED) continue;
+    if (stopped || waited == WSA_WAIT_TIMEOUT) continue;
     // Also resets the event; a receive that leaves datagrams behind signals it again.
     WSANETWORKEVENTS happened{};
     if (::WSAEnumNetworkEvents(Sock(sockets_[i]->Handle()), events[i], &happened) == 0) {

@@ -94,7 +94,12 @@ class UDPServer::Receiver {
     std::array<DatagramInfo, kReceiveBatch> infos{};
 
     while (!stop_.load()) {
-      const bool ready = waiter_.Wait(kPollMs);
+      bool ready = false;
+      try {
+        ready = waiter_.Wait(kPollMs);
+      } catch (const SocketError&) {
+        // Tried again after the stop flag is looked at.
+      }
       if (stop_.load()) return;
       if (!ready) continue;
       for (std::size_t s = 0; s < sockets_.size(); ++s) {

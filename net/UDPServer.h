@@ -77,7 +77,7 @@ class UDPServer : public QObject {
   void Drain();
 
   int defaultPort_ = 7000;
-  int bufferSize_ = 8192;
+  int bufferSize_ = static_cast<int>(kDatagramBufferBytes);
   bool active_ = false;
   std::vector<UDPBinding> bindings_;
   std::vector<DatagramSocket> sockets_;

@@ -16,11 +16,6 @@ struct ListenResult {
   std::string error;  // set when exitCode is not 0
 };
 
-// The receive buffer: a datagram that does not fit is dropped whole.
-inline constexpr std::size_t kReceiveBufferSize = 8192;
-// The socket's queue asked for, as large as the window program's.
-inline constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
-
 // Listens on `bindAddress` (dotted IPv4; empty for all local addresses); datagrams from senders
 // the filter refuses are dropped unread, each refused address named once on standard error.
 ListenResult ListenAndTrace(int port, const std::string& bindAddress, net::SenderFilter& filter,
