@@ -2,9 +2,12 @@
 // Every way the program can be asked to end leads out of the event loop, so that main can
 // release what Zeltrak holds before it goes: SIGTERM, SIGINT and SIGHUP (through a self-pipe,
 // as only a write is safe in a signal handler), and the main window destroyed from outside
-// (an X client may destroy it without asking, which leaves no window to close).
+// (an X client may destroy it without asking, which leaves no window to close). On Windows:
+// Ctrl+C, Ctrl+Break and the closing of the console it was started from.
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -31,12 +34,14 @@ class ProgramEnd : public QObject, public QAbstractNativeEventFilter {
   void OnSignalByte();
 
   const QWidget& mainWindow_;
+  int endingSignal_ = 0;
+  bool handlersSet_ = false;
+#ifndef _WIN32
   int pipe_[2] = {-1, -1};
   QSocketNotifier* notifier_ = nullptr;
-  int endingSignal_ = 0;
   // How SIGTERM, SIGINT and SIGHUP were handled before, restored at the end.
   struct sigaction previous_[3] = {};
-  bool handlersSet_ = false;
+#endif
 };
 
 }  // namespace zeltrak::app

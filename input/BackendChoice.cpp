@@ -15,6 +15,8 @@ std::string_view NameOf(BackendKind backend) {
       return "wayland";
     case BackendKind::kUinput:
       return "uinput";
+    case BackendKind::kWindows:
+      return "windows";
     case BackendKind::kNone:
       break;
   }
@@ -70,6 +72,7 @@ BackendDecision Forced(const DesktopFacts& facts, BackendKind forced) {
     case BackendKind::kX11:
       if (!facts.x11Reachable) return NoneCanAct("--backend x11: " + std::string(kNoX11));
       return Acting(forced, facts.session == SessionType::kWayland ? kXWaylandHow : kX11How);
+    case BackendKind::kWindows:
     case BackendKind::kNone:
       break;
   }
@@ -117,6 +120,14 @@ BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKi
 BackendDecision BackendFailed(BackendKind backend, std::string_view reason) {
   return NoneCanAct("the " + std::string(NameOf(backend)) + " backend failed to start: " +
                     std::string(reason));
+}
+
+BackendDecision WindowsBackend(std::optional<BackendKind> forced) {
+  BackendDecision d = Acting(BackendKind::kWindows, "user32");
+  if (forced) {
+    d.line += "; --backend " + std::string(NameOf(*forced)) + " is for Linux desktops, passed over";
+  }
+  return d;
 }
 
 }  // namespace zeltrak::input

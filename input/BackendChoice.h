@@ -10,7 +10,8 @@ namespace zeltrak::input {
 
 enum class SessionType { kX11, kWayland, kOther };
 
-enum class BackendKind { kX11, kWayland, kUinput, kNone };
+// kWindows: user32, the one backend of the Windows build.
+enum class BackendKind { kX11, kWayland, kUinput, kWindows, kNone };
 
 struct DesktopFacts {
   SessionType session = SessionType::kOther;
@@ -45,5 +46,9 @@ BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKi
 
 // The same decision when the chosen backend then failed to open, with the reason.
 BackendDecision BackendFailed(BackendKind backend, std::string_view reason);
+
+// The Windows build's decision: user32, whatever `forced` names (the other backends are
+// Linux's; the line says it is passed over).
+BackendDecision WindowsBackend(std::optional<BackendKind> forced);
 
 }  // namespace zeltrak::input

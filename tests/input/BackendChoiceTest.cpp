@@ -96,6 +96,24 @@ TEST(BackendChoiceTest, FailedOpeningNamesTheBackendAndTheReason) {
       << d.errorBoxText;
 }
 
+TEST(BackendChoiceTest, TheWindowsBuildActsThroughUser32) {
+  const struct {
+    std::optional<BackendKind> forced;
+    std::string line;
+  } cases[] = {
+      {std::nullopt, "zeltrak: desktop backend: windows (user32)"},
+      {BackendKind::kUinput,
+       "zeltrak: desktop backend: windows (user32); --backend uinput is for Linux desktops, "
+       "passed over"},
+  };
+  for (const auto& c : cases) {
+    const BackendDecision d = WindowsBackend(c.forced);
+    EXPECT_EQ(d.backend, BackendKind::kWindows);
+    EXPECT_EQ(d.line, c.line);
+    EXPECT_EQ(d.errorBoxText, "");
+  }
+}
+
 TEST(BackendChoiceTest, SessionTypeFromTheEnvironment) {
   struct Env {
     const char* xdgSessionType;
@@ -126,7 +144,7 @@ TEST(BackendChoiceTest, BackendNames) {
   EXPECT_EQ(ParseBackendName("x11"), BackendKind::kX11);
   EXPECT_EQ(ParseBackendName("wayland"), BackendKind::kWayland);
   EXPECT_EQ(ParseBackendName("uinput"), BackendKind::kUinput);
-  for (const char* bad : {"", "X11", "none", "xtest", "wayland "}) {
+  for (const char* bad : {"", "X11", "none", "xtest", "wayland ", "windows"}) {
     EXPECT_EQ(ParseBackendName(bad), std::nullopt) << bad;
   }
 }

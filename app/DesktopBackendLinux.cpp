@@ -80,6 +80,7 @@ Attempt Open(BackendKind backend) {
           input::uinput::SystemKernel(), desktop.width(), desktop.height());
       return {std::move(opening.desktop), opening.error};
     }
+    case BackendKind::kWindows:  // the Windows build's, never chosen here
     case BackendKind::kNone:
       break;
   }
