@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 
 // The Winsock headers, which bring windows.h with them in the order they need.
@@ -29,6 +30,8 @@ std::string SystemText(int code) {
          (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
     result.pop_back();
   }
+  // Not every system has words for every number (Wine lacks many).
+  if (result.empty()) result = "Winsock error " + std::to_string(code);
   return result;
 }
 
