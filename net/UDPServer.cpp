@@ -76,6 +76,11 @@ class UDPServer::Receiver {
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
 
+  bool HasQueued() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return !queue_.empty();
+  }
+
   // Moves every queued record into `into` (which must be empty) and gives the queue the old
   // storage back; false when none was queued.
   bool Take(std::vector<std::uint8_t>& into) {
@@ -232,6 +237,11 @@ void UDPServer::Deactivate() {
 int UDPServer::BoundPort() const {
   if (!active_ || sockets_.empty()) return 0;
   return sockets_.front().LocalPort();
+}
+
+bool UDPServer::Waiting() const {
+  if (receiver_ == nullptr) return false;
+  return batch_->offset < batch_->bytes.size() || receiver_->HasQueued();
 }
 
 void UDPServer::Drain() {

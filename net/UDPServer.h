@@ -58,6 +58,10 @@ class UDPServer : public QObject {
   using SenderCheck = std::function<bool(std::uint32_t address)>;
   void SetSenderCheck(SenderCheck check) { senderCheck_ = std::move(check); }
 
+  // Whether datagrams have been received that are not handed over yet; cheap enough to ask
+  // between small pieces of other work on the GUI thread, which then lets them go first.
+  bool Waiting() const;
+
   // Datagrams dropped because they were empty, longer than the buffer, failed to receive, or
   // made the handler throw.
   std::uint64_t DroppedCount() const { return dropped_.load(std::memory_order_relaxed); }

@@ -12,24 +12,40 @@
 
 namespace zeltrak::ui {
 
-MonitorLog::MonitorLog(QPlainTextEdit& memo, int linesPerEdit, int msPerTurn, int frameMs)
+MonitorLog::MonitorLog(QPlainTextEdit& memo, int linesPerEdit, int msPerTurn, int frameMs,
+                       int quietMs)
     : memo_(memo),
       linesPerEdit_(linesPerEdit),
       msPerTurn_(msPerTurn),
       frameMs_(frameMs),
+      quietMs_(quietMs),
       frame_(std::make_unique<QTimer>()),
-      sinceTake_(std::make_unique<QElapsedTimer>()) {
+      sinceTake_(std::make_unique<QElapsedTimer>()),
+      sinceBatch_(std::make_unique<QElapsedTimer>()),
+      sinceDue_(std::make_unique<QElapsedTimer>()) {
   // One more block than lines: the empty block behind the last line break.
   memo_.setMaximumBlockCount(kMonitorLogMaxLines + 1);
   frame_->setSingleShot(true);
   frame_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(frame_.get(), &QTimer::timeout, [this] { Flush(); });
+  QObject::connect(frame_.get(), &QTimer::timeout, [this] { FrameDue(); });
 }
 
 void MonitorLog::Schedule() {
+  sinceBatch_->start();
   if (PendingCount() == 0 || frame_->isActive()) return;
   const qint64 since = sinceTake_->isValid() ? sinceTake_->elapsed() : frameMs_;
   frame_->start(static_cast<int>(std::max<qint64>(0, frameMs_ - since)));
+}
+
+void MonitorLog::FrameDue() {
+  if (!sinceDue_->isValid()) sinceDue_->start();
+  const qint64 sinceBatch = sinceBatch_->isValid() ? sinceBatch_->elapsed() : quietMs_;
+  const bool overdue = sinceDue_->elapsed() >= kMonitorLogMaxWaitMs;
+  if (sinceBatch < quietMs_ && !overdue) {
+    frame_->start(static_cast<int>(quietMs_ - sinceBatch));
+    return;
+  }
+  Take(!overdue && inputWaiting_ != nullptr);
 }
 
 MonitorLog::~MonitorLog() = default;
@@ -70,7 +86,9 @@ void MonitorLog::DropAppended() {
   next_ = 0;
 }
 
-void MonitorLog::Flush() {
+void MonitorLog::Flush() { Take(false); }
+
+void MonitorLog::Take(bool yieldToInput) {
   if (PendingCount() == 0) return;
   if (replaceAll_) {
     memo_.clear();
@@ -79,9 +97,13 @@ void MonitorLog::Flush() {
   QElapsedTimer clock;
   clock.start();
   const int count = static_cast<int>(ends_.size());
+  const int linesPerEdit =
+      yieldToInput ? std::min(linesPerEdit_, kMonitorLogLinesPerYieldingEdit) : linesPerEdit_;
+  bool yielded = false;
   do {
-    AppendEdit(std::min(count, next_ + linesPerEdit_));
-  } while (next_ < count && clock.elapsed() < msPerTurn_);
+    AppendEdit(std::min(count, next_ + linesPerEdit));
+    yielded = yieldToInput && next_ < count && inputWaiting_();
+  } while (!yielded && next_ < count && clock.elapsed() < msPerTurn_);
   QTextCursor cursor = memo_.textCursor();
   cursor.movePosition(QTextCursor::End);
   memo_.setTextCursor(cursor);
@@ -92,8 +114,13 @@ void MonitorLog::Flush() {
     ends_.clear();
     next_ = 0;
     frame_->stop();
+    sinceDue_->invalidate();
+  } else if (yielded) {
+    // The rest is still due: it follows once the datagrams pause, within the same bound.
+    frame_->start(quietMs_);
   } else {
     frame_->start(frameMs_);
+    sinceDue_->invalidate();
   }
 }
 
@@ -129,6 +156,7 @@ void MonitorLog::Clear() {
   next_ = 0;
   replaceAll_ = false;
   frame_->stop();
+  sinceDue_->invalidate();
   memo_.clear();
 }
 

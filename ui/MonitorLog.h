@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,21 +27,35 @@ inline constexpr int kMonitorLogLinesPerEdit = 2000;
 inline constexpr int kMonitorLogMsPerTurn = 25;
 // Takes are at least this far apart (a frame rate of 25 per second).
 inline constexpr int kMonitorLogFrameMs = 40;
+// A take that comes due while datagrams are arriving waits until none has come for this long,
+// so a burst's commands are not held up behind an edit and a repaint; it waits at most
+// kMonitorLogMaxWaitMs beyond its frame, so a stream that never pauses still sees the log move.
+inline constexpr int kMonitorLogQuietMs = 1;
+inline constexpr int kMonitorLogMaxWaitMs = 40;
+// Until then a take also gives way to datagrams that arrive while it runs: it puts in at most
+// this many lines per edit and stops after the edit in which input came.
+inline constexpr int kMonitorLogLinesPerYieldingEdit = 128;
 
 class MonitorLog {
  public:
   explicit MonitorLog(QPlainTextEdit& memo, int linesPerEdit = kMonitorLogLinesPerEdit,
-                      int msPerTurn = kMonitorLogMsPerTurn, int frameMs = kMonitorLogFrameMs);
+                      int msPerTurn = kMonitorLogMsPerTurn, int frameMs = kMonitorLogFrameMs,
+                      int quietMs = kMonitorLogQuietMs);
   ~MonitorLog();
 
   // Queues one trace line (Windows-1252 bytes, no line break of its own).
   void AddLine(std::string_view line);
-  // Takes the queued lines at the next frame: at once when the last take is a frame ago,
-  // else when the frame is over.
+  // Called after each batch of datagrams: takes the queued lines at the next frame (at once
+  // when the last take is a frame ago, else when the frame is over), once the datagrams have
+  // paused for quietMs or the take has waited kMonitorLogMaxWaitMs past its frame.
   void Schedule();
   // Takes queued lines now: one edit of at most linesPerEdit lines, more while msPerTurn lasts,
   // the rest a frame later. Does nothing when none is queued.
   void Flush();
+  // Asked between the edits of a take that came due at its frame; true means datagrams wait.
+  void SetInputWaiting(std::function<bool()> inputWaiting) {
+    inputWaiting_ = std::move(inputWaiting);
+  }
   // Empties the log, the initial blank line included, and drops what is still queued.
   void Clear();
 
@@ -55,6 +70,7 @@ class MonitorLog {
   const int linesPerEdit_;
   const int msPerTurn_;
   const int frameMs_;
+  const int quietMs_;
   // Queued lines as the bytes they came as (far smaller than one string object each): line i
   // ends at ends_[i] and begins where line i - 1 ends.
   std::string bytes_;
@@ -66,7 +82,14 @@ class MonitorLog {
   std::unique_ptr<QTimer> frame_;
   // When the last take ended; invalid before the first.
   std::unique_ptr<QElapsedTimer> sinceTake_;
+  // When the last batch was scheduled, and when the waiting take came due (invalid while
+  // none waits for a pause).
+  std::unique_ptr<QElapsedTimer> sinceBatch_;
+  std::unique_ptr<QElapsedTimer> sinceDue_;
+  std::function<bool()> inputWaiting_;
 
+  void FrameDue();
+  void Take(bool yieldToInput);
   std::string_view QueuedLine(int index) const;
   void AppendEdit(int end);
   void DropAppended();

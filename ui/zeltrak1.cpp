@@ -145,6 +145,8 @@ TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings s
         UDPServerUDPRead(bytes, size, peerIP, peerPort);
       });
   UDPServer->SetOnBatchEnd([this] { EndOfBatch(); });
+  // Commands go before the log: its takes give way to datagrams that are waiting.
+  log_->SetInputWaiting([server = UDPServer] { return server->Waiting(); });
   UDPServer->SetSenderCheck(std::move(options.senderCheck));
 
   wheelWatcher_ = new WheelWatcher(this);

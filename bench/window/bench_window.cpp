@@ -158,17 +158,18 @@ std::string Uptime() {
 // The window as the program builds it, listening on a free port; every datagram it hands to
 // the window is counted on the way.
 struct MainWindow {
-  MainWindow(zeltrak::input::DesktopInput& desktop, bool cursorControl) {
+  MainWindow(zeltrak::input::DesktopInput& desktop, bool cursorControl, bool monitor = true) {
     zeltrak::ui::MainFormOptions options;
     options.defaultPort = FreeUdpPort();
     form = std::make_unique<zeltrak::ui::TUDPMainForm>(desktop, zeltrak::osc::RegionalSettings{},
                                                        options);
     form->ChCursor->setChecked(cursorControl);
-    form->chOSCMon->setChecked(true);
+    form->chOSCMon->setChecked(monitor);
     zeltrak::ui::TUDPMainForm* f = form.get();
     form->UDPServer->SetOnUDPRead(
         [this, f](const std::uint8_t* bytes, std::size_t size, const std::string& ip, int from) {
           ++handled;
+          if (size > 1 && bytes[1] == 'C') cursorHandedAt.push_back(Clock::now());
           f->UDPServerUDPRead(bytes, size, ip, from);
         });
     form->show();
@@ -177,6 +178,7 @@ struct MainWindow {
   std::unique_ptr<zeltrak::ui::TUDPMainForm> form;
   long handled = 0;
   int port = 0;
+  std::vector<Clock::time_point> cursorHandedAt;  // when each /CURSOR reached the window
 };
 
 // Runs the event loop until `finished` holds, checked every 10 ms, or the time is up. A 50 ms
@@ -500,12 +502,13 @@ double Percentile(std::vector<double> values, double p) {
   return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayName, int seconds) {
-  MainWindow window(desktop, true);
+int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayName, int seconds,
+            bool monitor) {
+  MainWindow window(desktop, true, monitor);
   RunLoop([] { return false; }, 300);
   zeltrak::bench::MinimalWarper warper(displayName);
   zeltrak::bench::MotionWatcher watcher(displayName);  // mapped last, so it lies on top
-  std::vector<double> ours, floor;
+  std::vector<double> ours, floor, handOver;
   int oursMissed = 0, floorMissed = 0;
   std::printf("latency: 100 moves/s, 20 other datagrams before each, %d rounds of 1 s each; "
               "load average %s\n", seconds, Uptime().c_str());
@@ -529,6 +532,15 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
           },
           10000);
       sending.join();
+      if (zeltrak) {
+        // Sent to handed to the window: the part the receive thread and a busy GUI thread add.
+        for (std::size_t i = 0; i < moves.size() && i < window.cursorHandedAt.size(); ++i) {
+          handOver.push_back(std::chrono::duration<double, std::micro>(
+                                 window.cursorHandedAt[i] - moves[i].sent)
+                                 .count());
+        }
+        window.cursorHandedAt.clear();
+      }
       std::vector<double> l = Match(moves, watcher.TakeSeen(), zeltrak ? oursMissed : floorMissed);
       (zeltrak ? ours : floor).insert((zeltrak ? ours : floor).end(), l.begin(), l.end());
     }
@@ -539,7 +551,9 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
                 l.empty() ? 0.0 : *std::max_element(l.begin(), l.end()));
   };
   print("minimal receive + XWarpPointer", floor, floorMissed);
-  print("zeltrak window (monitor, cursor on)", ours, oursMissed);
+  print(monitor ? "zeltrak window (monitor, cursor on)" : "zeltrak window (cursor on only)", ours,
+        oursMissed);
+  print("  of which: sent to handed over", handOver, 0);
   const double ratio = Percentile(ours, 0.5) / std::max(Percentile(floor, 0.5), 0.001);
   const double p99 = Percentile(ours, 0.99);
   const bool ok = ratio <= 1.5 && p99 < 3000 && oursMissed == 0 && !ours.empty();
@@ -552,7 +566,7 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_window flood [--rate N] [--seconds S] [--cursor] [--runs R] "
-               "[--no-peer]\n       bench_window latency [--seconds S]\n");
+               "[--no-peer]\n       bench_window latency [--seconds S] [--no-monitor]\n");
   return 1;
 }
 
@@ -564,6 +578,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   FloodOptions flood;
   int latencySeconds = 10;
+  bool latencyMonitor = true;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto next = [&]() -> const char* {
@@ -581,6 +596,8 @@ int main(int argc, char** argv) {
       flood.cursor = true;
     } else if (arg == "--no-peer") {
       flood.peer = false;
+    } else if (arg == "--no-monitor") {
+      latencyMonitor = false;
     } else {
       return Usage();
     }
@@ -607,7 +624,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (mode == "flood") return Flood(*desktop, server.display(), flood);
-    return Latency(*desktop, server.display(), latencySeconds);
+    return Latency(*desktop, server.display(), latencySeconds, latencyMonitor);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
     return 1;

@@ -103,6 +103,44 @@ TEST(MonitorLog, TakesQueuedLinesAtMostOncePerFrame) {
   EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\n"));
 }
 
+TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
+  QPlainTextEdit memo;
+  constexpr int kLines = 1000;
+  MonitorLog log(memo, kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, 0, 0);
+  bool waiting = true;
+  int asked = 0;
+  log.SetInputWaiting([&] {
+    ++asked;
+    return waiting;
+  });
+  for (int i = 0; i < kLines; ++i) log.AddLine(std::to_string(i));
+  log.Schedule();
+  QElapsedTimer clock;
+  clock.start();
+  // One pass of the event loop at a time, so the take is looked at before any follow-up.
+  while (log.PendingCount() == kLines && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+  }
+  // One small edit, then the datagrams go first.
+  EXPECT_EQ(log.PendingCount(), kLines - kMonitorLogLinesPerYieldingEdit);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(memo.blockCount(), kMonitorLogLinesPerYieldingEdit + 1);
+
+  // Datagrams that never stop waiting hold the rest back at most a bounded while.
+  ASSERT_TRUE(Drained(log));
+  const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), kLines + 1);
+  EXPECT_EQ(lines.front(), QStringLiteral("0"));
+  EXPECT_EQ(lines[kLines - 1], QString::number(kLines - 1));
+
+  // A direct take never asks.
+  asked = 0;
+  log.AddLine("direct");
+  log.Flush();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(log.PendingCount(), 0);
+}
+
 TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
   QPlainTextEdit memo;
   MonitorLog log(memo);
