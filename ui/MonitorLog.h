@@ -34,7 +34,7 @@ inline constexpr int kMonitorLogQuietMs = 1;
 inline constexpr int kMonitorLogMaxWaitMs = 40;
 // Until then a take also gives way to datagrams that arrive while it runs: it puts in at most
 // this many lines per edit and stops after the edit in which input came.
-inline constexpr int kMonitorLogLinesPerYieldingEdit = 128;
+inline constexpr int kMonitorLogLinesPerYieldingEdit = 64;
 
 class MonitorLog {
  public:
