@@ -10,6 +10,21 @@ namespace zeltrak::input {
 // One press or release of a mouse button.
 enum class MouseAction : std::uint8_t { LeftDown, LeftUp, RightDown, RightUp };
 
+enum class MouseButton : std::uint8_t { Left, Right };
+
+// The button an action moves, whether it presses it, and the action that lets it go: what a
+// backend needs to translate the action into its own button numbers.
+constexpr MouseButton ButtonOf(MouseAction action) {
+  return action == MouseAction::LeftDown || action == MouseAction::LeftUp ? MouseButton::Left
+                                                                          : MouseButton::Right;
+}
+constexpr bool Presses(MouseAction action) {
+  return action == MouseAction::LeftDown || action == MouseAction::RightDown;
+}
+constexpr MouseAction ReleaseOf(MouseButton button) {
+  return button == MouseButton::Left ? MouseAction::LeftUp : MouseAction::RightUp;
+}
+
 // Whether a key goes down or comes up.
 enum class KeyAction : std::uint8_t { Down, Up };
 
@@ -25,6 +40,9 @@ struct CursorReading {
   CursorPoint position;
   int errorCode = 0;
   std::string errorMessage;
+
+  // A read that succeeded with this position.
+  static CursorReading At(CursorPoint where) { return {true, where, 0, {}}; }
 };
 
 class DesktopInput {

@@ -38,15 +38,15 @@ class ReleasingDesktop final : public DesktopInput {
   std::size_t HeldCount() const { return held_.size(); }
 
  private:
-  enum class Kind : std::uint8_t { kKey, kLeftButton, kRightButton };
+  enum class Kind : std::uint8_t { kKey, kButton };
   struct Held {
     Kind kind;
-    std::uint8_t virtualKey;  // keys only
-    std::uint8_t scanCode;    // keys only, as pressed
+    std::uint8_t code;      // the virtual key, or the MouseButton
+    std::uint8_t scanCode;  // keys only, as pressed
   };
 
-  void Pressed(Held held);
-  void Released(Kind kind, std::uint8_t virtualKey);
+  // Records a press once, or forgets the key or button on its release.
+  void Track(Held held, bool pressed);
 
   DesktopInput& desktop_;
   // Each key and button at most once, so the record never outgrows what is reserved for it

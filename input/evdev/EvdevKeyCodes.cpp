@@ -87,6 +87,10 @@ constexpr KeyTable kKeys = BuildTable();
 
 }  // namespace
 
+std::uint16_t EvdevButtonOf(MouseButton button) {
+  return button == MouseButton::Left ? BTN_LEFT : BTN_RIGHT;
+}
+
 std::uint16_t EvdevKeyCodeOf(std::uint32_t virtualKey) {
   return virtualKey < kKeys.size() ? kKeys[virtualKey] : 0;
 }

@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#include "input/DesktopInput.h"
+
 namespace zeltrak::input::evdev {
+
+// The kernel's code for the button (BTN_LEFT, BTN_RIGHT).
+std::uint16_t EvdevButtonOf(MouseButton button);
 
 // The key a US keyboard has for the code: the same key the X11 backend presses, which is the
 // first key whose plain symbol (else shifted symbol) is the code's symbol. 0 where there is

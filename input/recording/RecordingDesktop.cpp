@@ -55,7 +55,7 @@ std::string DesktopCall::ToString() const {
 CursorReading RecordingDesktop::ReadCursorPos() {
   calls_.push_back({DesktopCall::Kind::kReadCursorPos});
   if (readFails_) return {false, {}, readErrorCode_, readErrorMessage_};
-  return {true, cursor_, 0, {}};
+  return CursorReading::At(cursor_);
 }
 
 void RecordingDesktop::SetCursorPos(std::int32_t x, std::int32_t y) {

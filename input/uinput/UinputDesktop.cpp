@@ -87,12 +87,7 @@ class UinputDesktop final : public DesktopInput {
         height_(height),
         position_{width / 2, height / 2} {}
 
-  CursorReading ReadCursorPos() override {
-    CursorReading reading;
-    reading.ok = true;
-    reading.position = position_;
-    return reading;
-  }
+  CursorReading ReadCursorPos() override { return CursorReading::At(position_); }
 
   void SetCursorPos(std::int32_t x, std::int32_t y) override {
     position_ = {std::clamp(x, 0, std::max(width_, 1) - 1),
@@ -102,22 +97,8 @@ class UinputDesktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    struct ButtonAction {
-      MouseAction action;
-      std::uint16_t button;
-      std::int32_t value;
-    };
-    static constexpr ButtonAction kActions[] = {
-        {MouseAction::LeftDown, BTN_LEFT, 1},
-        {MouseAction::LeftUp, BTN_LEFT, 0},
-        {MouseAction::RightDown, BTN_RIGHT, 1},
-        {MouseAction::RightUp, BTN_RIGHT, 0},
-    };
-    for (const ButtonAction& entry : kActions) {
-      if (entry.action == action) {
-        pointer_->Report(std::array{Event(EV_KEY, entry.button, entry.value)});
-      }
-    }
+    pointer_->Report(std::array{
+        Event(EV_KEY, evdev::EvdevButtonOf(ButtonOf(action)), Presses(action) ? 1 : 0)});
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,

@@ -1,6 +1,5 @@
 #include "input/wayland/WaylandDesktop.h"
 
-#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -318,12 +317,7 @@ class WaylandDesktop final : public DesktopInput {
   WaylandDesktop(const WaylandDesktop&) = delete;
   WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
-  CursorReading ReadCursorPos() override {
-    CursorReading reading;
-    reading.ok = true;
-    reading.position = position_;
-    return reading;
-  }
+  CursorReading ReadCursorPos() override { return CursorReading::At(position_); }
 
   void SetCursorPos(std::int32_t x, std::int32_t y) override {
     const Rect layout = Layout();
@@ -338,22 +332,10 @@ class WaylandDesktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    struct ButtonAction {
-      MouseAction action;
-      std::uint32_t button;
-      std::uint32_t state;
-    };
-    static constexpr ButtonAction kActions[] = {
-        {MouseAction::LeftDown, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED},
-        {MouseAction::LeftUp, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED},
-        {MouseAction::RightDown, BTN_RIGHT, WL_POINTER_BUTTON_STATE_PRESSED},
-        {MouseAction::RightUp, BTN_RIGHT, WL_POINTER_BUTTON_STATE_RELEASED},
-    };
-    for (const ButtonAction& entry : kActions) {
-      if (entry.action != action) continue;
-      zwlr_virtual_pointer_v1_button(pointer_, NowMilliseconds(), entry.button, entry.state);
-      zwlr_virtual_pointer_v1_frame(pointer_);
-    }
+    zwlr_virtual_pointer_v1_button(
+        pointer_, NowMilliseconds(), evdev::EvdevButtonOf(ButtonOf(action)),
+        Presses(action) ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_frame(pointer_);
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,

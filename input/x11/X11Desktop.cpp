@@ -84,22 +84,8 @@ class X11Desktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    struct ButtonAction {
-      MouseAction action;
-      unsigned int button;
-      Bool press;
-    };
-    static constexpr ButtonAction kActions[] = {
-        {MouseAction::LeftDown, kLeftButton, True},
-        {MouseAction::LeftUp, kLeftButton, False},
-        {MouseAction::RightDown, kRightButton, True},
-        {MouseAction::RightUp, kRightButton, False},
-    };
-    for (const ButtonAction& entry : kActions) {
-      if (entry.action == action) {
-        XTestFakeButtonEvent(display_, entry.button, entry.press, CurrentTime);
-      }
-    }
+    XTestFakeButtonEvent(display_, ButtonOf(action) == MouseButton::Left ? kLeftButton : kRightButton,
+                         Presses(action) ? True : False, CurrentTime);
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
