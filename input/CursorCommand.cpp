@@ -14,22 +14,26 @@ constexpr int kFloatSources = 5;
 constexpr int kSources = static_cast<int>(kSourceNames.size());
 static_assert(kSourceNames[kFloatSources] == "Int 1", "the integer sources follow the floats");
 
-enum class Fixed { kNone, kX, kY, kLeft, kLeftDown, kLeftUp, kRight, kRightDown, kRightUp };
+// The commands at a fixed address, each with what it does: set one coordinate from the first
+// float, send its mouse action, or press its button when the first float rounds to more than
+// zero and release it otherwise.
+enum class Fixed { kX, kY, kAction, kPressOrRelease };
 
 struct FixedCommand {
   std::string_view address;  // without the leading slash, which is optional
   Fixed command;
+  MouseAction action = MouseAction::LeftDown;  // kAction: sent; kPressOrRelease: the press
 };
 
 constexpr std::array<FixedCommand, 8> kFixedCommands{{
     {"CURSOR/X", Fixed::kX},
     {"CURSOR/Y", Fixed::kY},
-    {"CURSOR/LEFT", Fixed::kLeft},
-    {"CURSOR/LEFT/DOWN", Fixed::kLeftDown},
-    {"CURSOR/LEFT/UP", Fixed::kLeftUp},
-    {"CURSOR/RIGHT", Fixed::kRight},
-    {"CURSOR/RIGHT/DOWN", Fixed::kRightDown},
-    {"CURSOR/RIGHT/UP", Fixed::kRightUp},
+    {"CURSOR/LEFT", Fixed::kPressOrRelease, MouseAction::LeftDown},
+    {"CURSOR/LEFT/DOWN", Fixed::kAction, MouseAction::LeftDown},
+    {"CURSOR/LEFT/UP", Fixed::kAction, MouseAction::LeftUp},
+    {"CURSOR/RIGHT", Fixed::kPressOrRelease, MouseAction::RightDown},
+    {"CURSOR/RIGHT/DOWN", Fixed::kAction, MouseAction::RightDown},
+    {"CURSOR/RIGHT/UP", Fixed::kAction, MouseAction::RightUp},
 }};
 
 // A whole-address match with or without the leading slash.
@@ -38,11 +42,11 @@ bool Names(std::string_view address, std::string_view bare) {
   return address.size() == bare.size() + 1 && address.front() == '/' && address.substr(1) == bare;
 }
 
-Fixed FixedCommandOf(std::string_view address) {
+const FixedCommand* FixedCommandOf(std::string_view address) {
   for (const FixedCommand& entry : kFixedCommands) {
-    if (Names(address, entry.address)) return entry.command;
+    if (Names(address, entry.address)) return &entry;
   }
-  return Fixed::kNone;
+  return nullptr;
 }
 
 // The cursor position as the message found it, read on first use only: a read is an X round
@@ -98,22 +102,9 @@ std::int32_t ButtonValue(int source, const osc::ArgumentSlots& slots,
   return -1;
 }
 
-void PressOrRelease(const std::optional<std::int32_t>& value, MouseAction down, MouseAction up,
-                    DesktopInput& desktop) {
-  if (!value) return;
-  desktop.MouseEvent(*value > 0 ? down : up);
-}
-
-}  // namespace
-
-void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,
-                        const osc::MessageCounts& counts, const CursorSettings& settings,
-                        DesktopInput& desktop) {
-  if (!settings.cursorControl) return;
-
-  StartPosition start(desktop);
-  const float first = slots.FloatSlots[0];
-  switch (FixedCommandOf(upperAddress)) {
+void ApplyFixedCommand(const FixedCommand& fixed, float first, StartPosition& start,
+                       DesktopInput& desktop) {
+  switch (fixed.command) {
     case Fixed::kX:
       if (const auto x = ScaledConversion(desktop.ScreenWidth(), first)) {
         desktop.SetCursorPos(*x, start.Get().y);
@@ -124,30 +115,29 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
         desktop.SetCursorPos(start.Get().x, *y);
       }
       return;
-    case Fixed::kLeft:
-      PressOrRelease(RoundingConversion(first), MouseAction::LeftDown, MouseAction::LeftUp,
-                     desktop);
+    case Fixed::kAction:
+      desktop.MouseEvent(fixed.action);
       return;
-    case Fixed::kLeftDown:
-      desktop.MouseEvent(MouseAction::LeftDown);
+    case Fixed::kPressOrRelease:
+      if (const auto value = RoundingConversion(first)) {
+        desktop.MouseEvent(*value > 0 ? fixed.action : ReleaseOf(ButtonOf(fixed.action)));
+      }
       return;
-    case Fixed::kLeftUp:
-      desktop.MouseEvent(MouseAction::LeftUp);
-      return;
-    case Fixed::kRight:
-      PressOrRelease(RoundingConversion(first), MouseAction::RightDown, MouseAction::RightUp,
-                     desktop);
-      return;
-    case Fixed::kRightDown:
-      desktop.MouseEvent(MouseAction::RightDown);
-      return;
-    case Fixed::kRightUp:
-      desktop.MouseEvent(MouseAction::RightUp);
-      return;
-    case Fixed::kNone:
-      break;
   }
+}
 
+}  // namespace
+
+void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,
+                        const osc::MessageCounts& counts, const CursorSettings& settings,
+                        DesktopInput& desktop) {
+  if (!settings.cursorControl) return;
+
+  StartPosition start(desktop);
+  if (const FixedCommand* fixed = FixedCommandOf(upperAddress)) {
+    ApplyFixedCommand(*fixed, slots.FloatSlots[0], start, desktop);
+    return;
+  }
   if (!Names(upperAddress, "CURSOR")) return;
 
   const std::int32_t x = Coordinate(settings.sourceX, &CursorPoint::x, start, slots, counts,
