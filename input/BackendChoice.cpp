@@ -1,5 +1,7 @@
 #include "input/BackendChoice.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace zeltrak::input {
@@ -7,20 +9,14 @@ namespace {
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
+// Each backend's name in the backend line (and, for the Linux ones, after --backend), in the
+// order of BackendKind.
+constexpr std::array<std::string_view, 5> kBackendNames{"x11", "wayland", "uinput", "windows",
+                                                        "none"};
+static_assert(kBackendNames.size() == static_cast<std::size_t>(BackendKind::kNone) + 1);
+
 std::string_view NameOf(BackendKind backend) {
-  switch (backend) {
-    case BackendKind::kX11:
-      return "x11";
-    case BackendKind::kWayland:
-      return "wayland";
-    case BackendKind::kUinput:
-      return "uinput";
-    case BackendKind::kWindows:
-      return "windows";
-    case BackendKind::kNone:
-      break;
-  }
-  return "none";
+  return kBackendNames[static_cast<std::size_t>(backend)];
 }
 
 constexpr std::string_view kLinePrefix = "zeltrak: desktop backend: ";
