@@ -1,83 +1,61 @@
 #include "input/UsScanCodes.h"
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace zeltrak::input {
 namespace {
 
-struct KeyScan {
-  std::uint8_t virtualKey;
-  std::uint8_t scanCode;
+// The typing block row by row: set-1 scan codes count up along each row, and the virtual keys
+// of digits and letters are their characters.
+struct KeyRow {
+  std::string_view keys;
+  std::uint8_t firstScanCode;
 };
 
-// Where a key sits on two scan codes (the navigation block and the numeric keypad), the US
-// layout answers the first one it lists, which is the keypad's.
-constexpr KeyScan kUsKeys[] = {
-    {0x03, 0x46},  // VK_CANCEL (Ctrl+Break)
-    {0x08, 0x0E},  // VK_BACK
-    {0x09, 0x0F},  // VK_TAB
-    {0x0C, 0x4C},  // VK_CLEAR (keypad 5 without Num Lock)
-    {0x0D, 0x1C},  // VK_RETURN
-    {0x10, 0x2A},  // VK_SHIFT, as the left one
-    {0x11, 0x1D},  // VK_CONTROL, as the left one
-    {0x12, 0x38},  // VK_MENU, as the left one
-    {0x13, 0x1D},  // VK_PAUSE (E1 1D)
-    {0x14, 0x3A},  // VK_CAPITAL
-    {0x1B, 0x01},  // VK_ESCAPE
-    {0x20, 0x39},  // VK_SPACE
-    {0x21, 0x49},  // VK_PRIOR
-    {0x22, 0x51},  // VK_NEXT
-    {0x23, 0x4F},  // VK_END
-    {0x24, 0x47},  // VK_HOME
-    {0x25, 0x4B},  // VK_LEFT
-    {0x26, 0x48},  // VK_UP
-    {0x27, 0x4D},  // VK_RIGHT
-    {0x28, 0x50},  // VK_DOWN
-    {0x2C, 0x54},  // VK_SNAPSHOT (SysRq position)
-    {0x2D, 0x52},  // VK_INSERT
-    {0x2E, 0x53},  // VK_DELETE
-    // Digits 0-9.
-    {0x30, 0x0B},
-    {0x31, 0x02},
-    {0x32, 0x03},
-    {0x33, 0x04},
-    {0x34, 0x05},
-    {0x35, 0x06},
-    {0x36, 0x07},
-    {0x37, 0x08},
-    {0x38, 0x09},
-    {0x39, 0x0A},
-    // Letters A-Z.
-    {0x41, 0x1E},
-    {0x42, 0x30},
-    {0x43, 0x2E},
-    {0x44, 0x20},
-    {0x45, 0x12},
-    {0x46, 0x21},
-    {0x47, 0x22},
-    {0x48, 0x23},
-    {0x49, 0x17},
-    {0x4A, 0x24},
-    {0x4B, 0x25},
-    {0x4C, 0x26},
-    {0x4D, 0x32},
-    {0x4E, 0x31},
-    {0x4F, 0x18},
-    {0x50, 0x19},
-    {0x51, 0x10},
-    {0x52, 0x13},
-    {0x53, 0x1F},
-    {0x54, 0x14},
-    {0x55, 0x16},
-    {0x56, 0x2F},
-    {0x57, 0x11},
-    {0x58, 0x2D},
-    {0x59, 0x15},
-    {0x5A, 0x2C},
-    {0x5B, 0x5B},  // VK_LWIN (E0 5B)
-    {0x5C, 0x5C},  // VK_RWIN (E0 5C)
-    {0x5D, 0x5D},  // VK_APPS (E0 5D)
-    {0x5F, 0x5F},  // VK_SLEEP (E0 5F)
+constexpr KeyRow kTypingRows[] = {
+    {"1234567890", 0x02},
+    {"QWERTYUIOP", 0x10},
+    {"ASDFGHJKL", 0x1E},
+    {"ZXCVBNM", 0x2C},
+};
+
+// Every other key: `count` virtual keys from `virtualKey` on give the scan codes from
+// `scanCode` on. Where a key sits on two scan codes (the navigation block and the numeric
+// keypad), the US layout answers the first one it lists, which is the keypad's.
+struct KeyRun {
+  std::uint8_t virtualKey;
+  std::uint8_t scanCode;
+  std::uint8_t count = 1;
+};
+
+constexpr KeyRun kOtherKeys[] = {
+    {0x03, 0x46},     // VK_CANCEL (Ctrl+Break)
+    {0x08, 0x0E},     // VK_BACK
+    {0x09, 0x0F},     // VK_TAB
+    {0x0C, 0x4C},     // VK_CLEAR (keypad 5 without Num Lock)
+    {0x0D, 0x1C},     // VK_RETURN
+    {0x10, 0x2A},     // VK_SHIFT, as the left one
+    {0x11, 0x1D},     // VK_CONTROL, as the left one
+    {0x12, 0x38},     // VK_MENU, as the left one
+    {0x13, 0x1D},     // VK_PAUSE (E1 1D)
+    {0x14, 0x3A},     // VK_CAPITAL
+    {0x1B, 0x01},     // VK_ESCAPE
+    {0x20, 0x39},     // VK_SPACE
+    {0x21, 0x49},     // VK_PRIOR
+    {0x22, 0x51},     // VK_NEXT
+    {0x23, 0x4F},     // VK_END
+    {0x24, 0x47},     // VK_HOME
+    {0x25, 0x4B},     // VK_LEFT
+    {0x26, 0x48},     // VK_UP
+    {0x27, 0x4D},     // VK_RIGHT
+    {0x28, 0x50},     // VK_DOWN
+    {0x2C, 0x54},     // VK_SNAPSHOT (SysRq position)
+    {0x2D, 0x52},     // VK_INSERT
+    {0x2E, 0x53},     // VK_DELETE
+    {0x5B, 0x5B, 3},  // VK_LWIN, VK_RWIN, VK_APPS (E0 5B-5D)
+    {0x5F, 0x5F},     // VK_SLEEP (E0 5F)
     // Keypad 0-9, then * + - . /
     {0x60, 0x52},
     {0x61, 0x4F},
@@ -89,38 +67,17 @@ constexpr KeyScan kUsKeys[] = {
     {0x67, 0x47},
     {0x68, 0x48},
     {0x69, 0x49},
-    {0x6A, 0x37},  // VK_MULTIPLY
-    {0x6B, 0x4E},  // VK_ADD
-    {0x6D, 0x4A},  // VK_SUBTRACT
-    {0x6E, 0x53},  // VK_DECIMAL
-    {0x6F, 0x35},  // VK_DIVIDE (E0 35)
-    // F1-F10, F11, F12, F13-F23, F24.
-    {0x70, 0x3B},
-    {0x71, 0x3C},
-    {0x72, 0x3D},
-    {0x73, 0x3E},
-    {0x74, 0x3F},
-    {0x75, 0x40},
-    {0x76, 0x41},
-    {0x77, 0x42},
-    {0x78, 0x43},
-    {0x79, 0x44},
-    {0x7A, 0x57},
-    {0x7B, 0x58},
-    {0x7C, 0x64},
-    {0x7D, 0x65},
-    {0x7E, 0x66},
-    {0x7F, 0x67},
-    {0x80, 0x68},
-    {0x81, 0x69},
-    {0x82, 0x6A},
-    {0x83, 0x6B},
-    {0x84, 0x6C},
-    {0x85, 0x6D},
-    {0x86, 0x6E},
-    {0x87, 0x76},
-    {0x90, 0x45},  // VK_NUMLOCK
-    {0x91, 0x46},  // VK_SCROLL
+    {0x6A, 0x37},      // VK_MULTIPLY
+    {0x6B, 0x4E},      // VK_ADD
+    {0x6D, 0x4A},      // VK_SUBTRACT
+    {0x6E, 0x53},      // VK_DECIMAL
+    {0x6F, 0x35},      // VK_DIVIDE (E0 35)
+    {0x70, 0x3B, 10},  // F1-F10
+    {0x7A, 0x57, 2},   // F11, F12
+    {0x7C, 0x64, 11},  // F13-F23
+    {0x87, 0x76},      // F24
+    {0x90, 0x45},      // VK_NUMLOCK
+    {0x91, 0x46},      // VK_SCROLL
     // Left and right modifiers; the right ones of Ctrl and Alt carry E0.
     {0xA0, 0x2A},
     {0xA1, 0x36},
@@ -165,7 +122,16 @@ constexpr KeyScan kUsKeys[] = {
 
 constexpr std::array<std::uint8_t, 256> BuildTable() {
   std::array<std::uint8_t, 256> table{};
-  for (const KeyScan& key : kUsKeys) table[key.virtualKey] = key.scanCode;
+  for (const KeyRow& row : kTypingRows) {
+    std::uint8_t scanCode = row.firstScanCode;
+    for (const char key : row.keys) table[static_cast<std::uint8_t>(key)] = scanCode++;
+  }
+  for (const KeyRun& run : kOtherKeys) {
+    for (int i = 0; i < run.count; ++i) {
+      table[static_cast<std::size_t>(run.virtualKey + i)] =
+          static_cast<std::uint8_t>(run.scanCode + i);
+    }
+  }
   return table;
 }
 
