@@ -13,7 +13,8 @@ namespace zeltrak::input {
 // The items of the window's source lists, in list order: the index selected is the source, a
 // float slot for the first five and an integer slot for the rest.
 inline constexpr std::array<std::string_view, 10> kSourceNames{
-    "Float 1", "Float 2", "Float 3", "Float 4", "Float 5", "Int 1", "Int 2", "Int 3", "Int 4", "Int 5"};
+    "Float 1", "Float 2", "Float 3", "Float 4", "Float 5",
+    "Int 1",   "Int 2",   "Int 3",   "Int 4",   "Int 5"};
 
 // The settings the window holds, read by its caller at the moment the message is handled.
 struct CursorSettings {

@@ -97,8 +97,8 @@ class UinputDesktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    pointer_->Report(std::array{
-        Event(EV_KEY, evdev::EvdevButtonOf(ButtonOf(action)), Presses(action) ? 1 : 0)});
+    pointer_->Report(
+        std::array{Event(EV_KEY, evdev::EvdevButtonOf(ButtonOf(action)), Presses(action) ? 1 : 0)});
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,

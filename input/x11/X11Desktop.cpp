@@ -84,7 +84,8 @@ class X11Desktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    XTestFakeButtonEvent(display_, ButtonOf(action) == MouseButton::Left ? kLeftButton : kRightButton,
+    XTestFakeButtonEvent(display_,
+                         ButtonOf(action) == MouseButton::Left ? kLeftButton : kRightButton,
                          Presses(action) ? True : False, CurrentTime);
   }
 

@@ -42,12 +42,16 @@ std::string CaseName(const testing::TestParamInfo<Case>& test) { return test.par
 INSTANTIATE_TEST_SUITE_P(
     Messages, CommandStageTest,
     testing::Values(
-        Case{"CursorOn", "/CURSOR", true,
+        Case{"CursorOn",
+             "/CURSOR",
+             true,
              {"SetCursorPos(960, 270)", "mouse_event(MOUSEEVENTF_LEFTDOWN)"}},
         Case{"CursorOff", "/CURSOR", false, {}},
         Case{"CursorXKeepsY", "/CURSOR/X", true, {"SetCursorPos(960, 200)"}},
         Case{"ButtonOff", "/CURSOR/RIGHT/DOWN", false, {}},
-        Case{"KeyWithCursorOn", "/KEY/DOWN/16+65", true,
+        Case{"KeyWithCursorOn",
+             "/KEY/DOWN/16+65",
+             true,
              {"keybd_event(16, 42, 0)", "keybd_event(65, 30, 0)"}},
         Case{"KeyWithCursorOff", "KEY/UP/65", false, {"keybd_event(65, 30, KEYEVENTF_KEYUP)"}},
         Case{"Neither", "/MIXER/FADER1", true, {}}),
