@@ -1,3 +1,5 @@
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -41,19 +43,27 @@ std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-struct Moment {
-  std::int64_t year = 0;
-  int month = 1;    // 1..12
-  int day = 1;      // 1..31
-  int weekday = 0;  // 0 = Sunday
-  int yearDay = 1;  // 1..366
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
+// The numbers of a moment that the patterns print.
+enum Field : std::uint8_t {
+  kYear,
+  kYearOfCentury,  // 0..99
+  kCentury,
+  kMonth,    // 1..12
+  kDay,      // 1..31
+  kYearDay,  // 1..366
+  kHour,
+  kHour12,  // 1..12
+  kMinute,
+  kSecond,
+  kMonthIndex,  // 0..11, into kMonthNames
+  kWeekday,     // 0 = Sunday, into kDayNames
+  kFieldCount
 };
 
+using Moment = std::array<std::int64_t, kFieldCount>;
+
 Moment MomentOf(std::int64_t days, std::int64_t secondOfDay) {
-  Moment m;
+  Moment m{};
   const std::int64_t z = days + 719468;
   const std::int64_t era = FloorDiv(z, 146097);
   const std::int64_t dayOfEra = z - era * 146097;
@@ -61,14 +71,18 @@ Moment MomentOf(std::int64_t days, std::int64_t secondOfDay) {
       (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-  m.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  m.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  m.year = yearOfEra + era * 400 + (m.month <= 2);
-  m.weekday = static_cast<int>(FloorMod(days + 4, 7));  // 1 Jan 1970 was a Thursday
-  m.yearDay = static_cast<int>(days - DaysFromCivil(m.year, 1, 1) + 1);
-  m.hour = static_cast<int>(secondOfDay / 3600);
-  m.minute = static_cast<int>(secondOfDay / 60 % 60);
-  m.second = static_cast<int>(secondOfDay % 60);
+  m[kDay] = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  m[kMonth] = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  m[kMonthIndex] = m[kMonth] - 1;
+  m[kYear] = yearOfEra + era * 400 + (m[kMonth] <= 2);
+  m[kYearOfCentury] = (m[kYear] % 100 + 100) % 100;
+  m[kCentury] = FloorDiv(m[kYear], 100);
+  m[kWeekday] = FloorMod(days + 4, 7);  // 1 Jan 1970 was a Thursday
+  m[kYearDay] = days - DaysFromCivil(m[kYear], 1, 1) + 1;
+  m[kHour] = secondOfDay / 3600;
+  m[kHour12] = m[kHour] % 12 == 0 ? 12 : m[kHour] % 12;
+  m[kMinute] = secondOfDay / 60 % 60;
+  m[kSecond] = secondOfDay % 60;
   return m;
 }
 
@@ -88,7 +102,78 @@ void AppendPadded(std::string& out, std::int64_t value, int width, char pad) {
   out.append(p, end);
 }
 
-int TwelveHour(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
+// What one conversion letter prints.
+enum class Piece : std::uint8_t {
+  kUnknown,    // nothing: the letter is not one we know
+  kNumber,     // a number of the moment, padded to `width` with `pad`
+  kName,       // a month or day name, whole or its first `width` letters
+  kMeridiem,   // AM or PM
+  kText,       // `text` as it stands
+  kShorthand,  // the pattern `text` stands for
+};
+
+struct Conversion {
+  char letter = 0;
+  Piece piece = Piece::kUnknown;
+  Field field = kYear;
+  int width = 0;
+  char pad = '0';
+  std::string_view text;
+};
+
+constexpr Conversion Number(char letter, Field field, int width, char pad = '0') {
+  return {letter, Piece::kNumber, field, width, pad, {}};
+}
+constexpr Conversion Name(char letter, Field field, int letters = 0) {
+  return {letter, Piece::kName, field, letters, 0, {}};
+}
+constexpr Conversion Meridiem(char letter) { return {letter, Piece::kMeridiem, kHour, 0, 0, {}}; }
+constexpr Conversion Text(char letter, std::string_view text) {
+  return {letter, Piece::kText, kYear, 0, 0, text};
+}
+constexpr Conversion Shorthand(char letter, std::string_view pattern) {
+  return {letter, Piece::kShorthand, kYear, 0, 0, pattern};
+}
+
+// The conversions of strftime that the system's date and time patterns use.
+constexpr Conversion kConversions[] = {
+    Number('d', kDay, 2),
+    Number('e', kDay, 2, ' '),
+    Number('m', kMonth, 2),
+    Number('Y', kYear, 4),
+    Number('y', kYearOfCentury, 2),
+    Number('C', kCentury, 2),
+    Number('H', kHour, 2),
+    Number('I', kHour12, 2),
+    Number('M', kMinute, 2),
+    Number('S', kSecond, 2),
+    Number('j', kYearDay, 3),
+    Name('b', kMonthIndex, 3),
+    Name('h', kMonthIndex, 3),
+    Name('B', kMonthIndex),
+    Name('a', kWeekday, 3),
+    Name('A', kWeekday),
+    Meridiem('p'),
+    Shorthand('r', "%I:%M:%S %p"),
+    Shorthand('R', "%H:%M"),
+    Shorthand('T', "%H:%M:%S"),
+    Shorthand('D', "%m/%d/%y"),
+    Shorthand('F', "%Y-%m-%d"),
+    Text('n', "\n"),
+    Text('t', "\t"),
+    Text('%', "%"),
+};
+
+// Each letter's conversion, found with one look-up.
+constexpr std::array<Conversion, 128> ConversionsByLetter() {
+  std::array<Conversion, 128> table{};
+  for (const Conversion& conversion : kConversions) {
+    table[static_cast<unsigned char>(conversion.letter)] = conversion;
+  }
+  return table;
+}
+
+constexpr std::array<Conversion, 128> kConversionOf = ConversionsByLetter();
 
 // Removes the zeros or blanks that pad the number written from `start` on, keeping its last
 // digit.
@@ -105,82 +190,31 @@ void AppendFormatted(std::string& out, std::string_view pattern, const Moment& m
 
 // One conversion; false if the letter is not one we know.
 bool AppendConversion(std::string& out, char letter, const Moment& m) {
-  switch (letter) {
-    case 'd':
-      AppendPadded(out, m.day, 2, '0');
-      break;
-    case 'e':
-      AppendPadded(out, m.day, 2, ' ');
-      break;
-    case 'm':
-      AppendPadded(out, m.month, 2, '0');
-      break;
-    case 'Y':
-      AppendPadded(out, m.year, 4, '0');
-      break;
-    case 'y':
-      AppendPadded(out, (m.year % 100 + 100) % 100, 2, '0');
-      break;
-    case 'C':
-      AppendPadded(out, FloorDiv(m.year, 100), 2, '0');
-      break;
-    case 'H':
-      AppendPadded(out, m.hour, 2, '0');
-      break;
-    case 'I':
-      AppendPadded(out, TwelveHour(m.hour), 2, '0');
-      break;
-    case 'M':
-      AppendPadded(out, m.minute, 2, '0');
-      break;
-    case 'S':
-      AppendPadded(out, m.second, 2, '0');
-      break;
-    case 'j':
-      AppendPadded(out, m.yearDay, 3, '0');
-      break;
-    case 'p':
-      out += m.hour < 12 ? "AM" : "PM";
-      break;
-    case 'r':
-      AppendFormatted(out, "%I:%M:%S %p", m);
-      break;
-    case 'R':
-      AppendFormatted(out, "%H:%M", m);
-      break;
-    case 'T':
-      AppendFormatted(out, "%H:%M:%S", m);
-      break;
-    case 'D':
-      AppendFormatted(out, "%m/%d/%y", m);
-      break;
-    case 'F':
-      AppendFormatted(out, "%Y-%m-%d", m);
-      break;
-    case 'b':
-    case 'h':
-      out += kMonthNames[m.month - 1].substr(0, 3);
-      break;
-    case 'B':
-      out += kMonthNames[m.month - 1];
-      break;
-    case 'a':
-      out += kDayNames[m.weekday].substr(0, 3);
-      break;
-    case 'A':
-      out += kDayNames[m.weekday];
-      break;
-    case 'n':
-      out += '\n';
-      break;
-    case 't':
-      out += '\t';
-      break;
-    case '%':
-      out += '%';
-      break;
-    default:
+  const auto index = static_cast<unsigned char>(letter);
+  if (index >= kConversionOf.size()) return false;
+  const Conversion& c = kConversionOf[index];
+  switch (c.piece) {
+    case Piece::kUnknown:
       return false;
+    case Piece::kNumber:
+      AppendPadded(out, m[c.field], c.width, c.pad);
+      break;
+    case Piece::kName: {
+      const std::string_view name = c.field == kWeekday
+                                        ? kDayNames[static_cast<std::size_t>(m[kWeekday])]
+                                        : kMonthNames[static_cast<std::size_t>(m[kMonthIndex])];
+      out += c.width == 0 ? name : name.substr(0, static_cast<std::size_t>(c.width));
+      break;
+    }
+    case Piece::kMeridiem:
+      out += m[c.field] < 12 ? "AM" : "PM";
+      break;
+    case Piece::kText:
+      out += c.text;
+      break;
+    case Piece::kShorthand:
+      AppendFormatted(out, c.text, m);
+      break;
   }
   return true;
 }
@@ -215,7 +249,7 @@ void AppendDateTime(std::string& out, std::int64_t days, std::int64_t secondOfDa
                     const RegionalSettings& settings) {
   const Moment m = MomentOf(days, secondOfDay);
   AppendFormatted(out, settings.shortDateFormat, m);
-  if (m.hour != 0 || m.minute != 0 || m.second != 0) {
+  if (secondOfDay != 0) {
     out += ' ';
     AppendFormatted(out, settings.longTimeFormat, m);
   }
