@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "tests/ui/WindowFixture.h"
 
@@ -79,6 +82,38 @@ TEST_F(WindowFixture, StateAtFirstShow) {
   EXPECT_GT(PixelsLeaning(*form->BufferSize, true), 0);
   EXPECT_GT(PixelsLeaning(*form->LaScreen, true), 0);
   EXPECT_EQ(PixelsLeaning(*form->BufferSizeLabel, true), 0);
+}
+
+TEST_F(WindowFixture, TabOrderAndSourceLinesAsDesigned) {
+  OpenFormOnFreePort();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+  // From the log, Tab walks the function group's controls in their designed order, then Clear.
+  const std::vector<QWidget*> designed = {
+      form->Button3, form->Edit1,    form->ChCursor, form->CoX,     form->CoY,
+      form->coLeft,  form->chOSCMon, form->Button2,  form->Button4, form->Button1};
+  std::vector<QWidget*> walked;
+  for (QWidget* w = form->UDPMemo->nextInFocusChain();
+       w != form->UDPMemo && walked.size() < designed.size(); w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0) walked.push_back(w);
+  }
+  EXPECT_EQ(walked, designed);
+
+  // Each caption of the source group at x 12, as wide as its text; its value at x 200.
+  const std::pair<QLabel*, QLabel*> lines[] = {
+      {form->HostNameLabel, form->HostName}, {form->HostAddressLabel, form->HostAddress},
+      {form->PortLabel, form->Port},         {form->BufferSizeLabel, form->BufferSize},
+      {form->Label1, form->LaScreen},        {form->Label5, form->LaMouse}};
+  const int tops[] = {16, 32, 48, 64, 80, 94};
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    const auto [caption, value] = lines[i];
+    SCOPED_TRACE(caption->text().toStdString());
+    EXPECT_EQ(caption->parent(), form->SourceGroupBox);
+    EXPECT_EQ(caption->geometry(), QRect(12, tops[i], caption->sizeHint().width(), 13));
+    EXPECT_EQ(value->parent(), form->SourceGroupBox);
+    EXPECT_EQ(value->pos(), QPoint(200, tops[i]));
+  }
 }
 
 TEST_F(WindowFixture, WidthStaysFixedWhileTheLogTakesTheHeight) {
