@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -48,6 +50,14 @@ QLabel* MakeValueLabel(QWidget* parent, int top) {
   label->setPalette(palette);
   label->setGeometry(200, top, 0, 13);
   return label;
+}
+
+// One line of the source group: a caption as wide as its text, and its value label.
+void MakeSourceLine(QWidget* parent, const char* caption, int top, int width, QLabel*& captionLabel,
+                    QLabel*& valueLabel) {
+  captionLabel = MakeLabel(parent, caption, 12, top, width, 13);
+  captionLabel->resize(captionLabel->sizeHint().width(), 13);
+  valueLabel = MakeValueLabel(parent, top);
 }
 
 void SetValueText(QLabel* label, const std::string& text) {
@@ -127,16 +137,9 @@ TUDPMainForm::TUDPMainForm(input::DesktopInput& desktop, osc::RegionalSettings s
   Button1->raise();  // in front of the log
 
   // Tab order: the log, the function group's controls in their designed order, then Clear.
-  setTabOrder(UDPMemo, Button3);
-  setTabOrder(Button3, Edit1);
-  setTabOrder(Edit1, ChCursor);
-  setTabOrder(ChCursor, CoX);
-  setTabOrder(CoX, CoY);
-  setTabOrder(CoY, coLeft);
-  setTabOrder(coLeft, chOSCMon);
-  setTabOrder(chOSCMon, Button2);
-  setTabOrder(Button2, Button4);
-  setTabOrder(Button4, Button1);
+  QWidget* const tabOrder[] = {UDPMemo, Button3,  Edit1,   ChCursor, CoX,    CoY,
+                               coLeft,  chOSCMon, Button2, Button4,  Button1};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   UDPServer = new net::UDPServer(this);
   UDPServer->SetDefaultPort(options.defaultPort);
@@ -176,22 +179,12 @@ TUDPMainForm::~TUDPMainForm() {
 
 void TUDPMainForm::BuildSourceGroup() {
   SourceGroupBox = new QGroupBox(QStringLiteral("Source "), this);
-  HostNameLabel = MakeLabel(SourceGroupBox, "Host name:", 12, 16, 51, 13);
-  HostName = MakeValueLabel(SourceGroupBox, 16);
-  HostAddressLabel = MakeLabel(SourceGroupBox, "Host address:", 12, 32, 64, 13);
-  HostAddress = MakeValueLabel(SourceGroupBox, 32);
-  PortLabel = MakeLabel(SourceGroupBox, "Port:", 12, 48, 22, 13);
-  Port = MakeValueLabel(SourceGroupBox, 48);
-  BufferSizeLabel = MakeLabel(SourceGroupBox, "Buffer size", 12, 64, 51, 13);
-  BufferSize = MakeValueLabel(SourceGroupBox, 64);
-  Label1 = MakeLabel(SourceGroupBox, "ScreenSize", 12, 80, 52, 13);
-  LaScreen = MakeValueLabel(SourceGroupBox, 80);
-  Label5 = MakeLabel(SourceGroupBox, "Mouse", 12, 94, 32, 13);
-  LaMouse = MakeValueLabel(SourceGroupBox, 94);
-  for (QLabel* label :
-       {HostNameLabel, HostAddressLabel, PortLabel, BufferSizeLabel, Label1, Label5}) {
-    label->resize(label->sizeHint().width(), 13);
-  }
+  MakeSourceLine(SourceGroupBox, "Host name:", 16, 51, HostNameLabel, HostName);
+  MakeSourceLine(SourceGroupBox, "Host address:", 32, 64, HostAddressLabel, HostAddress);
+  MakeSourceLine(SourceGroupBox, "Port:", 48, 22, PortLabel, Port);
+  MakeSourceLine(SourceGroupBox, "Buffer size", 64, 51, BufferSizeLabel, BufferSize);
+  MakeSourceLine(SourceGroupBox, "ScreenSize", 80, 52, Label1, LaScreen);
+  MakeSourceLine(SourceGroupBox, "Mouse", 94, 32, Label5, LaMouse);
 }
 
 void TUDPMainForm::BuildFunctionGroup() {
