@@ -1,11 +1,41 @@
 #include "net/HostAddress.h"
 
+// The host name and the resolver are the same Berkeley calls on every system, from different
+// headers; the interfaces are listed by HostAddressPosix.cpp or HostAddressWindows.cpp.
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <unistd.h>
+#endif
+
+#include "net/SocketError.h"
 
 namespace zeltrak::net {
+
+namespace {
+
+// Winsock numbering of the resolver's failures; none of them has a text in the table.
+constexpr int kHostNotFound = 11001;
+constexpr int kTryAgain = 11002;
+constexpr int kNoRecovery = 11003;
+
+// Winsock answers nothing before WSAStartup; once per process is enough, and a failure shows
+// in the calls that follow.
+void StartResolver() {
+#ifdef _WIN32
+  static const int started = [] {
+    WSADATA data{};
+    return ::WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  (void)started;
+#endif
+}
+
+}  // namespace
 
 bool IsLoopback(std::uint32_t address) { return (address >> 24) == 127; }
 
@@ -20,18 +50,35 @@ std::uint32_t ChooseHostAddress(const std::vector<std::uint32_t>& resolved,
   return resolved.front();
 }
 
-std::vector<InterfaceAddress> InterfaceAddresses() {
-  std::vector<InterfaceAddress> addresses;
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return addresses;
-  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-    addresses.push_back(
-        InterfaceAddress{ntohl(ipv4->sin_addr.s_addr), (entry->ifa_flags & IFF_UP) != 0});
+std::string HostName() {
+  StartResolver();
+  char name[256] = {};
+  if (::gethostname(name, static_cast<int>(sizeof name - 1)) != 0) return std::string();
+  return std::string(name);
+}
+
+std::vector<std::uint32_t> ResolveIPv4(const std::string& name) {
+  StartResolver();
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* results = nullptr;
+  const int status = ::getaddrinfo(name.c_str(), nullptr, &hints, &results);
+  if (status != 0 || results == nullptr) {
+    const int code = status == EAI_NONAME  ? kHostNotFound
+                     : status == EAI_AGAIN ? kTryAgain
+                                           : kNoRecovery;
+    throw SocketError(code, SocketErrorText(code));
   }
-  ::freeifaddrs(list);
-  return addresses;
+  std::vector<std::uint32_t> resolved;
+  for (const addrinfo* entry = results; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
+    resolved.push_back(
+        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
+  }
+  ::freeaddrinfo(results);
+  if (resolved.empty()) throw SocketError(kNoRecovery, SocketErrorText(kNoRecovery));
+  return resolved;
 }
 
 }  // namespace zeltrak::net

@@ -2,6 +2,7 @@
 // Which local IPv4 address the window shows as the one to send to.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zeltrak::net {
@@ -23,5 +24,13 @@ std::uint32_t ChooseHostAddress(const std::vector<std::uint32_t>& resolved,
 
 // The IPv4 addresses of this machine's interfaces, in the system's order.
 std::vector<InterfaceAddress> InterfaceAddresses();
+
+// This machine's host name; empty when the system cannot tell.
+std::string HostName();
+
+// The IPv4 addresses `name` resolves to, in the resolver's order. Throws SocketError with the
+// Winsock code: 11001 for an unknown name, 11002 for a passing failure, 11003 for any other
+// (no IPv4 address among the answers included).
+std::vector<std::uint32_t> ResolveIPv4(const std::string& name);
 
 }  // namespace zeltrak::net

@@ -1,14 +1,8 @@
 #include "net/UDPServer.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <QMetaObject>
 #include <array>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -34,11 +28,6 @@ constexpr std::size_t kQueueBytes = 16 * 1024 * 1024;
 constexpr std::size_t kReceiveBatch = DatagramSocket::kMostPerBatch;
 // How often the receive thread looks at its stop flag when nothing wakes it.
 constexpr int kPollMs = 200;
-
-// Winsock numbering of the resolver's failures; none of them has a text in the table.
-constexpr int kHostNotFound = 11001;
-constexpr int kTryAgain = 11002;
-constexpr int kNoRecovery = 11003;
 
 // One queued datagram: this header, then its bytes.
 struct RecordHeader {
@@ -308,34 +297,10 @@ void UDPServer::Drain() {
   }
 }
 
-std::string UDPServer::LocalHostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return std::string();
-  return std::string(name);
-}
+std::string UDPServer::LocalHostName() { return HostName(); }
 
 std::string UDPServer::LocalAddress() {
-  const std::string name = LocalHostName();
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* results = nullptr;
-  const int status = ::getaddrinfo(name.c_str(), nullptr, &hints, &results);
-  if (status != 0 || results == nullptr) {
-    const int code = status == EAI_NONAME  ? kHostNotFound
-                     : status == EAI_AGAIN ? kTryAgain
-                                           : kNoRecovery;
-    throw SocketError(code, SocketErrorText(code));
-  }
-  std::vector<std::uint32_t> resolved;
-  for (const addrinfo* entry = results; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
-    resolved.push_back(
-        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
-  }
-  ::freeaddrinfo(results);
-  if (resolved.empty()) throw SocketError(kNoRecovery, SocketErrorText(kNoRecovery));
-  return IPv4Text(ChooseHostAddress(resolved, InterfaceAddresses()));
+  return IPv4Text(ChooseHostAddress(ResolveIPv4(LocalHostName()), InterfaceAddresses()));
 }
 
 }  // namespace zeltrak::net
