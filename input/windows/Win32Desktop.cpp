@@ -25,40 +25,41 @@ constexpr std::array<DWORD, 4> kMouseFlags{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEF
                                            MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
 constexpr std::array<DWORD, 2> kKeyFlags{0, KEYEVENTF_KEYUP};
 
-}  // namespace
-
-CursorReading Win32Desktop::ReadCursorPos() {
-  CursorReading reading;
-  POINT point{};
-  if (!GetCursorPos(&point)) {
-    const DWORD code = GetLastError();
-    reading.errorCode = static_cast<int>(code);
-    reading.errorMessage = SystemMessage(code);
-    return reading;
+class Win32Desktop final : public DesktopInput {
+ public:
+  CursorReading ReadCursorPos() override {
+    CursorReading reading;
+    POINT point{};
+    if (!GetCursorPos(&point)) {
+      const DWORD code = GetLastError();
+      reading.errorCode = static_cast<int>(code);
+      reading.errorMessage = SystemMessage(code);
+      return reading;
+    }
+    return CursorReading::At({point.x, point.y});
   }
-  reading.ok = true;
-  reading.position = {point.x, point.y};
-  return reading;
-}
 
-void Win32Desktop::SetCursorPos(std::int32_t x, std::int32_t y) { ::SetCursorPos(x, y); }
+  void SetCursorPos(std::int32_t x, std::int32_t y) override { ::SetCursorPos(x, y); }
 
-void Win32Desktop::MouseEvent(MouseAction action) {
-  mouse_event(kMouseFlags[static_cast<std::size_t>(action)], 0, 0, 0, 0);
-}
+  void MouseEvent(MouseAction action) override {
+    mouse_event(kMouseFlags[static_cast<std::size_t>(action)], 0, 0, 0, 0);
+  }
 
-void Win32Desktop::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) {
-  keybd_event(virtualKey, scanCode, kKeyFlags[static_cast<std::size_t>(action)], 0);
-}
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) override {
+    keybd_event(virtualKey, scanCode, kKeyFlags[static_cast<std::size_t>(action)], 0);
+  }
 
-std::uint32_t Win32Desktop::MapVirtualKeyToScanCode(std::uint32_t code) {
-  return MapVirtualKeyA(code, MAPVK_VK_TO_VSC);
-}
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
+    return MapVirtualKeyA(code, MAPVK_VK_TO_VSC);
+  }
 
-std::int32_t Win32Desktop::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-std::int32_t Win32Desktop::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
-std::int32_t Win32Desktop::MonitorCount() { return GetSystemMetrics(SM_CMONITORS); }
-bool Win32Desktop::MouseWheelPresent() { return GetSystemMetrics(SM_MOUSEWHEELPRESENT) != 0; }
+  std::int32_t ScreenWidth() override { return GetSystemMetrics(SM_CXSCREEN); }
+  std::int32_t ScreenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
+  std::int32_t MonitorCount() override { return GetSystemMetrics(SM_CMONITORS); }
+  bool MouseWheelPresent() override { return GetSystemMetrics(SM_MOUSEWHEELPRESENT) != 0; }
+};
+
+}  // namespace
 
 std::unique_ptr<DesktopInput> OpenWin32Desktop() { return std::make_unique<Win32Desktop>(); }
 
