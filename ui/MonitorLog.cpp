@@ -23,8 +23,10 @@ MonitorLog::MonitorLog(QPlainTextEdit& memo, int linesPerEdit, int msPerTurn, in
       sinceTake_(std::make_unique<QElapsedTimer>()),
       sinceBatch_(std::make_unique<QElapsedTimer>()),
       sinceDue_(std::make_unique<QElapsedTimer>()) {
-  // One more block than lines: the empty block behind the last line break.
-  memo_.setMaximumBlockCount(kMonitorLogMaxLines + 1);
+  // The log trims itself (TrimToBound) rather than through the widget's block limit, which
+  // also turned undo off: that limit walks the cursor over every line it drops and lays each
+  // one out first, which made a take of a full log last tens of milliseconds.
+  memo_.setUndoRedoEnabled(false);
   frame_->setSingleShot(true);
   frame_->setTimerType(Qt::PreciseTimer);
   QObject::connect(frame_.get(), &QTimer::timeout, [this] { FrameDue(); });
@@ -104,6 +106,7 @@ void MonitorLog::Take(bool yieldToInput) {
     AppendEdit(std::min(count, next_ + linesPerEdit));
     yielded = yieldToInput && next_ < count && inputWaiting_();
   } while (!yielded && next_ < count && clock.elapsed() < msPerTurn_);
+  TrimToBound();
   QTextCursor cursor = memo_.textCursor();
   cursor.movePosition(QTextCursor::End);
   memo_.setTextCursor(cursor);
@@ -122,6 +125,17 @@ void MonitorLog::Take(bool yieldToInput) {
     frame_->start(frameMs_);
     sinceDue_->invalidate();
   }
+}
+
+void MonitorLog::TrimToBound() {
+  QTextDocument* const document = memo_.document();
+  // One more block than lines: the empty block behind the last line break.
+  const int excess = document->blockCount() - (kMonitorLogMaxLines + 1);
+  if (excess <= 0) return;
+  // Selected by position, which lays nothing out.
+  QTextCursor top(document);
+  top.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+  top.removeSelectedText();
 }
 
 void MonitorLog::AppendEdit(int end) {

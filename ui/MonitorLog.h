@@ -92,6 +92,7 @@ class MonitorLog {
   void Take(bool yieldToInput);
   std::string_view QueuedLine(int index) const;
   void AppendEdit(int end);
+  void TrimToBound();
   void DropAppended();
 };
 

@@ -268,6 +268,14 @@ std::vector<std::string> TraceOf(long i, int senderPort) {
 
 // True when the log's last lines are those of the last two datagrams, in order, and it holds
 // no more lines than its bound.
+// The log holds what the bound keeps of its first line and every datagram's lines, and ends
+// with the last two datagrams' lines. (Targets repeat, so the last lines alone could also be
+// those of an earlier datagram while the log is still being filled.)
+long ExpectedLogLines(long count, int senderPort) {
+  return std::min<long>(zeltrak::ui::kMonitorLogMaxLines,
+                        1 + count * static_cast<long>(TraceOf(0, senderPort).size()));
+}
+
 bool LogEndsWithNewest(const QPlainTextEdit& memo, long count, int senderPort, int& logLines) {
   QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -282,7 +290,7 @@ bool LogEndsWithNewest(const QPlainTextEdit& memo, long count, int senderPort, i
       return false;
     }
   }
-  return logLines <= zeltrak::ui::kMonitorLogMaxLines;
+  return logLines == ExpectedLogLines(count, senderPort);
 }
 
 bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& options, int run) {
@@ -322,7 +330,8 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
         // Done once all arrived and the log shows the last one's last line, or nothing moved
         // for two seconds.
         const QTextBlock last = memo.document()->lastBlock().previous();
-        if (sent && window.handled == count && last.isValid() && last.text() == lastLine) {
+        if (sent && window.handled == count && last.isValid() && last.text() == lastLine &&
+            blocks - 1 == ExpectedLogLines(count, sender.ownPort)) {
           return true;
         }
         return sent && sinceProgress.elapsed() > 2000;

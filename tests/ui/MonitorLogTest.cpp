@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,8 @@ TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {
   EXPECT_EQ(lines.front(), QString::number(total - kMonitorLogMaxLines));
   EXPECT_EQ(lines[lines.size() - 2], QString::number(total - 1));
   EXPECT_EQ(lines.back(), QString());
+  // Nothing kept to undo: the log's memory stays within the bound.
+  EXPECT_EQ(memo.document()->availableUndoSteps(), 0);
 }
 
 }  // namespace
