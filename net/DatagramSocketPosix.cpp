@@ -89,6 +89,8 @@ DatagramInfo InfoOf(const sockaddr_in& sender, std::size_t length, int flags) {
 
 namespace system {
 
+int StartSockets() noexcept { return 0; }
+
 int LastError() { return errno; }
 
 SocketError ErrorFor(int error, const char* text) {

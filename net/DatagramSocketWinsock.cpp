@@ -35,13 +35,10 @@ std::string SystemText(int code) {
   return result;
 }
 
-// Winsock needs starting once per process before its first use; it stays started until exit.
 void StartWinsock() {
-  static const int started = [] {
-    WSADATA data{};
-    return ::WSAStartup(MAKEWORD(2, 2), &data);
-  }();
-  if (started != 0) throw ErrorFor(started, kNoSocketText);
+  if (const int failed = system::StartSockets(); failed != 0) {
+    throw ErrorFor(failed, kNoSocketText);
+  }
 }
 
 // Failures that say the socket itself is unusable, as opposed to a passing condition.
@@ -53,6 +50,15 @@ bool IsLasting(int code) {
 }  // namespace
 
 namespace system {
+
+// Winsock needs starting once per process before its first use; it stays started until exit.
+int StartSockets() noexcept {
+  static const int started = [] {
+    WSADATA data{};
+    return ::WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  return started;
+}
 
 int LastError() { return ::WSAGetLastError(); }
 

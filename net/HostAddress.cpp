@@ -2,13 +2,9 @@
 
 // The host name and the resolver are the same Berkeley calls on every system, from different
 // headers; the interfaces are listed by HostAddressPosix.cpp or HostAddressWindows.cpp.
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
+#include "SocketSystem.h"
+#ifndef _WIN32
 #include <netdb.h>
-#include <netinet/in.h>
 #include <unistd.h>
 #endif
 
@@ -22,18 +18,6 @@ namespace {
 constexpr int kHostNotFound = 11001;
 constexpr int kTryAgain = 11002;
 constexpr int kNoRecovery = 11003;
-
-// Winsock answers nothing before WSAStartup; once per process is enough, and a failure shows
-// in the calls that follow.
-void StartResolver() {
-#ifdef _WIN32
-  static const int started = [] {
-    WSADATA data{};
-    return ::WSAStartup(MAKEWORD(2, 2), &data);
-  }();
-  (void)started;
-#endif
-}
 
 }  // namespace
 
@@ -51,14 +35,16 @@ std::uint32_t ChooseHostAddress(const std::vector<std::uint32_t>& resolved,
 }
 
 std::string HostName() {
-  StartResolver();
+  // A failure to start shows in the calls that follow.
+  system::StartSockets();
   char name[256] = {};
   if (::gethostname(name, static_cast<int>(sizeof name - 1)) != 0) return std::string();
   return std::string(name);
 }
 
 std::vector<std::uint32_t> ResolveIPv4(const std::string& name) {
-  StartResolver();
+  // A failure to start shows in the calls that follow.
+  system::StartSockets();
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;

@@ -1,6 +1,6 @@
 #pragma once
-// Private to the datagram socket's own files: where Winsock and POSIX sockets differ only in
-// names, so the Berkeley-socket code they share is written once, in DatagramSocket.cpp.
+// Private to net/'s own files: where Winsock and POSIX sockets differ only in names, so the
+// Berkeley-socket code they share is written once (DatagramSocket.cpp, HostAddress.cpp).
 
 #include <cstdint>
 
@@ -33,6 +33,9 @@ inline constexpr int kAddressInUse = EADDRINUSE;
 
 inline Native NativeOf(std::intptr_t handle) { return static_cast<Native>(handle); }
 
+// Starts the system's sockets once per process where they need it (Winsock does, POSIX has
+// nothing to start); 0, or the failure's code, on every call.
+int StartSockets() noexcept;
 // The last socket call's failure, in the system's own numbering.
 int LastError();
 // A failure in the system's own numbering as a SocketError: its Winsock code, `text` (when
