@@ -112,18 +112,16 @@ void MonitorLog::Take(bool yieldToInput) {
   memo_.setTextCursor(cursor);
   memo_.ensureCursorVisible();
   sinceTake_->start();
+  // After giving way, the rest is still due: it follows once the datagrams pause, within the
+  // same bound.
+  if (!yielded) sinceDue_->invalidate();
   if (next_ == count) {
     bytes_.clear();
     ends_.clear();
     next_ = 0;
     frame_->stop();
-    sinceDue_->invalidate();
-  } else if (yielded) {
-    // The rest is still due: it follows once the datagrams pause, within the same bound.
-    frame_->start(quietMs_);
   } else {
-    frame_->start(frameMs_);
-    sinceDue_->invalidate();
+    frame_->start(yielded ? quietMs_ : frameMs_);
   }
 }
 
