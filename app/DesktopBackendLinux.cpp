@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
 #include "input/uinput/UinputDesktop.h"
 #ifdef ZELTRAK_HAVE_X11
@@ -43,6 +45,8 @@ class InactiveDesktop final : public input::DesktopInput {
   void SetCursorPos(std::int32_t, std::int32_t) override {}
   void MouseEvent(input::MouseAction) override {}
   void KeybdEvent(std::uint8_t, std::uint8_t, input::KeyAction) override {}
+  void MouseWheel(input::ScrollAxis, std::int32_t) override {}
+  void TypeText(std::u32string_view) override {}
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     return input::UsScanCodeOf(code);
   }
@@ -52,6 +56,16 @@ class InactiveDesktop final : public input::DesktopInput {
     return static_cast<std::int32_t>(std::max<qsizetype>(QGuiApplication::screens().size(), 1));
   }
   bool MouseWheelPresent() override { return false; }
+  std::optional<input::DesktopRect> MonitorRect(std::int32_t number) override {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QRect desktop = VirtualDesktop();
+    std::vector<input::DesktopRect> monitors;
+    for (const QScreen* screen : screens) {
+      const QRect box = screen->geometry().translated(-desktop.topLeft());
+      monitors.push_back({box.x(), box.y(), box.width(), box.height()});
+    }
+    return input::NthMonitor(monitors, number);
+  }
 };
 
 struct Attempt {

@@ -113,6 +113,10 @@ class UinputDesktop final : public DesktopInput {
   std::int32_t ScreenHeight() override { return height_; }
   std::int32_t MonitorCount() override { return 1; }
   bool MouseWheelPresent() override { return false; }
+  // Filled in by the backend's own commit that follows.
+  void MouseWheel(ScrollAxis /*axis*/, std::int32_t /*units*/) override {}
+  void TypeText(std::u32string_view /*text*/) override {}
+  std::optional<DesktopRect> MonitorRect(std::int32_t /*number*/) override { return std::nullopt; }
 
  private:
   std::unique_ptr<Device> pointer_;

@@ -366,6 +366,10 @@ class WaylandDesktop final : public DesktopInput {
   bool MouseWheelPresent() override { return false; }
 
   void Flush() override { wl_display_flush(display_); }
+  // Filled in by the backend's own commit that follows.
+  void MouseWheel(ScrollAxis /*axis*/, std::int32_t /*units*/) override {}
+  void TypeText(std::u32string_view /*text*/) override {}
+  std::optional<DesktopRect> MonitorRect(std::int32_t /*number*/) override { return std::nullopt; }
 
  private:
   Rect Layout() {

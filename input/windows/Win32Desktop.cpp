@@ -20,9 +20,23 @@ std::string SystemMessage(DWORD code) {
   return text;
 }
 
-// The user32 flags of each action, in the order of the enums.
-constexpr std::array<DWORD, 4> kMouseFlags{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
-                                           MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
+// The user32 flags and data of each action, in the order of the enums.
+struct MouseFlags {
+  DWORD flags;
+  DWORD data;
+};
+constexpr std::array<MouseFlags, 10> kMouseFlags{{
+    {MOUSEEVENTF_LEFTDOWN, 0},
+    {MOUSEEVENTF_LEFTUP, 0},
+    {MOUSEEVENTF_RIGHTDOWN, 0},
+    {MOUSEEVENTF_RIGHTUP, 0},
+    {MOUSEEVENTF_MIDDLEDOWN, 0},
+    {MOUSEEVENTF_MIDDLEUP, 0},
+    {MOUSEEVENTF_XDOWN, XBUTTON1},
+    {MOUSEEVENTF_XUP, XBUTTON1},
+    {MOUSEEVENTF_XDOWN, XBUTTON2},
+    {MOUSEEVENTF_XUP, XBUTTON2},
+}};
 constexpr std::array<DWORD, 2> kKeyFlags{0, KEYEVENTF_KEYUP};
 
 class Win32Desktop final : public DesktopInput {
@@ -42,7 +56,8 @@ class Win32Desktop final : public DesktopInput {
   void SetCursorPos(std::int32_t x, std::int32_t y) override { ::SetCursorPos(x, y); }
 
   void MouseEvent(MouseAction action) override {
-    mouse_event(kMouseFlags[static_cast<std::size_t>(action)], 0, 0, 0, 0);
+    const MouseFlags& mouse = kMouseFlags[static_cast<std::size_t>(action)];
+    mouse_event(mouse.flags, 0, 0, mouse.data, 0);
   }
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) override {
@@ -57,6 +72,10 @@ class Win32Desktop final : public DesktopInput {
   std::int32_t ScreenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
   std::int32_t MonitorCount() override { return GetSystemMetrics(SM_CMONITORS); }
   bool MouseWheelPresent() override { return GetSystemMetrics(SM_MOUSEWHEELPRESENT) != 0; }
+  // Filled in by the backend's own commit that follows.
+  void MouseWheel(ScrollAxis /*axis*/, std::int32_t /*units*/) override {}
+  void TypeText(std::u32string_view /*text*/) override {}
+  std::optional<DesktopRect> MonitorRect(std::int32_t /*number*/) override { return std::nullopt; }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,8 +16,8 @@
 namespace zeltrak::input::x11 {
 namespace {
 
-constexpr unsigned int kLeftButton = 1;
-constexpr unsigned int kRightButton = 3;
+// X's logical buttons in the order of MouseButton: left, right, middle, back, forward.
+constexpr std::array<unsigned int, kMouseButtonCount> kButtons{1, 3, 2, 8, 9};
 
 struct Rect {
   std::int32_t x = 0;
@@ -84,8 +85,7 @@ class X11Desktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    XTestFakeButtonEvent(display_,
-                         ButtonOf(action) == MouseButton::Left ? kLeftButton : kRightButton,
+    XTestFakeButtonEvent(display_, kButtons[static_cast<std::size_t>(ButtonOf(action))],
                          Presses(action) ? True : False, CurrentTime);
   }
 
@@ -123,6 +123,10 @@ class X11Desktop final : public DesktopInput {
   }
 
   void Flush() override { XFlush(display_); }
+  // Filled in by the backend's own commit that follows.
+  void MouseWheel(ScrollAxis /*axis*/, std::int32_t /*units*/) override {}
+  void TypeText(std::u32string_view /*text*/) override {}
+  std::optional<DesktopRect> MonitorRect(std::int32_t /*number*/) override { return std::nullopt; }
 
  private:
   struct DesktopGeometry {

@@ -36,6 +36,9 @@ class CountingDesktop : public DesktopInput {
   std::int32_t ScreenHeight() override { return 1080; }
   std::int32_t MonitorCount() override { return 1; }
   bool MouseWheelPresent() override { return true; }
+  void MouseWheel(ScrollAxis, std::int32_t) override { ++calls; }
+  void TypeText(std::u32string_view) override { ++calls; }
+  std::optional<DesktopRect> MonitorRect(std::int32_t) override { return std::nullopt; }
   int calls = 0;
 };
 
