@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/x11/SpareKeys.h"
 #include "input/x11/VirtualKeySyms.h"
 
 namespace zeltrak::input::x11 {
@@ -47,7 +50,10 @@ class X11Desktop final : public DesktopInput {
     }
   }
 
-  ~X11Desktop() override { XCloseDisplay(display_); }
+  ~X11Desktop() override {
+    spareKeys_.Restore(display_);
+    XCloseDisplay(display_);
+  }
 
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;
@@ -123,17 +129,46 @@ class X11Desktop final : public DesktopInput {
   }
 
   void Flush() override { XFlush(display_); }
-  // Filled in by the backend's own commit that follows.
-  void MouseWheel(ScrollAxis /*axis*/, std::int32_t /*units*/) override {}
-  void TypeText(std::u32string_view /*text*/) override {}
-  std::optional<DesktopRect> MonitorRect(std::int32_t /*number*/) override { return std::nullopt; }
+
+  // X scrolls in whole notches, clicks of the buttons 4 and 5 (up, down) and 6 and 7 (left,
+  // right): the fraction of a notch waits for the next scroll in the same axis.
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    std::int64_t& left = vertical ? verticalUnits_ : horizontalUnits_;
+    left += units;
+    const unsigned int forward = vertical ? 4 : 7;  // up, right
+    const unsigned int backward = vertical ? 5 : 6;
+    for (; left >= kWheelUnitsPerNotch; left -= kWheelUnitsPerNotch) Click(forward);
+    for (; left <= -kWheelUnitsPerNotch; left += kWheelUnitsPerNotch) Click(backward);
+  }
+
+  void TypeText(std::u32string_view text) override {
+    ReadPendingEvents();
+    spareKeys_.Survey(display_);
+    for (const char32_t character : text) {
+      const KeyCode keycode = spareKeys_.KeyFor(display_, KeySymOfCharacter(character));
+      if (keycode == 0) continue;  // named on standard error by the spare keys
+      XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+      XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    }
+  }
+
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
+    return NthMonitor(Geometry().monitors, number);
+  }
 
  private:
   struct DesktopGeometry {
     Rect root;
     Rect primary;
     std::int32_t monitorCount = 1;
+    std::vector<DesktopRect> monitors;  // relative to the primary monitor's corner
   };
+
+  void Click(unsigned int button) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+  }
 
   // The geometry as of the last configuration event read; re-read only after a change.
   const DesktopGeometry& Geometry() {
@@ -149,6 +184,7 @@ class X11Desktop final : public DesktopInput {
     DesktopGeometry g;
     g.root = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
     g.primary = g.root;
+    g.monitors = {{0, 0, g.root.width, g.root.height}};
     if (!hasRandr_) return g;
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
@@ -159,6 +195,11 @@ class X11Desktop final : public DesktopInput {
         g.primary = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
         break;
       }
+    }
+    if (count > 0) g.monitors.clear();
+    for (int i = 0; i < count; ++i) {
+      g.monitors.push_back({monitors[i].x - g.primary.x, monitors[i].y - g.primary.y,
+                            monitors[i].width, monitors[i].height});
     }
     XRRFreeMonitors(monitors);
     return g;
@@ -188,6 +229,9 @@ class X11Desktop final : public DesktopInput {
   int randrEventBase_;
   bool geometryStale_ = true;
   DesktopGeometry geometry_;
+  SpareKeys spareKeys_;
+  std::int64_t verticalUnits_ = 0;
+  std::int64_t horizontalUnits_ = 0;
 };
 
 }  // namespace

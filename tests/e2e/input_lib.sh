@@ -104,11 +104,14 @@ click_cursorcontrol() {
   xdotool mousemove --window "$ZELTRAK_WINDOW" 210 136 click 1
 }
 
-# Starts the watching X client on the part of the screen right of x=400.
+# Starts the watching X client on the part of the screen right of x=400; the text its key
+# presses type goes to $work/typed.
 start_xclient() {
   g++ -std=c++20 -O1 -Wall -Werror "$ZELTRAK_SOURCE/tests/e2e/input_xclient.cpp" -lX11 \
     -o "$work/input_xclient" || fail "cannot build the X client"
-  "$work/input_xclient" 400 0 $((SCREEN_W - 400)) $SCREEN_H 250 >"$work/xclient.log" 2>&1 &
+  : >"$work/typed"
+  "$work/input_xclient" 400 0 $((SCREEN_W - 400)) $SCREEN_H 250 "$work/typed" \
+    >"$work/xclient.log" 2>&1 &
   pids+=($!)
   wait_until 10 grep -q READY "$work/xclient.log" || fail "the X client did not come up"
 }
