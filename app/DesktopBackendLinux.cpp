@@ -30,6 +30,17 @@ QRect VirtualDesktop() {
   return screen != nullptr ? screen->virtualGeometry() : QRect();
 }
 
+// Qt's screens relative to the virtual desktop's corner.
+std::vector<input::DesktopRect> ScreenBoxes() {
+  const QRect desktop = VirtualDesktop();
+  std::vector<input::DesktopRect> boxes;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect box = screen->geometry().translated(-desktop.topLeft());
+    boxes.push_back({box.x(), box.y(), box.width(), box.height()});
+  }
+  return boxes;
+}
+
 // Stands in when no backend can act: the program goes on receiving and logging, the desktop
 // is left alone, and the status lines show what Qt knows of the screen and the cursor.
 class InactiveDesktop final : public input::DesktopInput {
@@ -57,14 +68,7 @@ class InactiveDesktop final : public input::DesktopInput {
   }
   bool MouseWheelPresent() override { return false; }
   std::optional<input::DesktopRect> MonitorRect(std::int32_t number) override {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const QRect desktop = VirtualDesktop();
-    std::vector<input::DesktopRect> monitors;
-    for (const QScreen* screen : screens) {
-      const QRect box = screen->geometry().translated(-desktop.topLeft());
-      monitors.push_back({box.x(), box.y(), box.width(), box.height()});
-    }
-    return input::NthMonitor(monitors, number);
+    return input::NthMonitor(ScreenBoxes(), number);
   }
 };
 
@@ -91,7 +95,8 @@ Attempt Open(BackendKind backend) {
     case BackendKind::kUinput: {
       const QRect desktop = VirtualDesktop();
       input::uinput::UinputOpening opening = input::uinput::OpenUinputDesktop(
-          input::uinput::SystemKernel(), desktop.width(), desktop.height());
+          input::uinput::SystemKernel(), desktop.width(), desktop.height(),
+          input::uinput::kUinputPath, ScreenBoxes());
       return {std::move(opening.desktop), opening.error};
     }
     case BackendKind::kWindows:  // the Windows build's, never chosen here
