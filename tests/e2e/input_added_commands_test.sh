@@ -11,17 +11,7 @@ start_xclient
 click_cursorcontrol
 
 # The commands sent, then the events the client must see, in order.
-while IFS='|' read -r what commands expected; do
-  move_pointer 960 540
-  from=$(client_lines)
-  IFS=';' read -ra list <<<"$commands"
-  for command in "${list[@]}"; do
-    read -ra argv <<<"$command"
-    osc "${argv[@]}"
-  done
-  await_sentinel "$from"
-  check "$what" "$(printf '%b' "$expected")" "$(lines_since "$from")"
-done <<'CASES'
+check_event_cases <<'CASES'
 middle down and up|/CURSOR/MIDDLE/DOWN;/cursor/middle/up|ButtonPress 2 960 540\nButtonRelease 2 960 540
 /CURSOR/MIDDLE by its float|/CURSOR/MIDDLE f 1.0;CURSOR/MIDDLE f 0.0|ButtonPress 2 960 540\nButtonRelease 2 960 540
 back down and up|/CURSOR/BACK/DOWN;/CURSOR/BACK/UP|ButtonPress 8 960 540\nButtonRelease 8 960 540

@@ -118,6 +118,16 @@ start_xclient() {
 
 osc() { oscsend 127.0.0.1 "$OSC_PORT" "$@"; }
 
+# Sends each command of a list joined by ";", its words as oscsend's arguments.
+osc_each() {
+  local list command argv
+  IFS=';' read -ra list <<<"$1"
+  for command in "${list[@]}"; do
+    read -ra argv <<<"$command"
+    osc "${argv[@]}"
+  done
+}
+
 client_lines() { wc -l <"$work/xclient.log"; }
 
 client_has_since() { tail -n +$(($1 + 1)) "$work/xclient.log" | grep -q "$2"; }
@@ -134,6 +144,20 @@ await_sentinel() {
 # The client's lines after line FROM, without the sentinel's own two.
 lines_since() {
   tail -n +$(($1 + 1)) "$work/xclient.log" | grep -v -e '^KeyPress z' -e '^KeyRelease z' || true
+}
+
+# Reads cases "what|commands|events" from standard input: for each, the pointer is put at
+# 960 540, the commands are sent (osc_each), and the client must see those events, in order
+# (printf %b: \n between them).
+check_event_cases() {
+  local what commands expected from
+  while IFS='|' read -r what commands expected; do
+    move_pointer 960 540
+    from=$(client_lines)
+    osc_each "$commands"
+    await_sentinel "$from"
+    check "$what" "$(printf '%b' "$expected")" "$(lines_since "$from")"
+  done
 }
 
 pointer() {

@@ -63,11 +63,7 @@ await_sentinel "$from"
 
 while IFS='|' read -r what commands expected; do
   from=$(event_count)
-  IFS=';' read -ra list <<<"$commands"
-  for command in "${list[@]}"; do
-    read -ra argv <<<"$command"
-    osc "${argv[@]}"
-  done
+  osc_each "$commands"
   await_sentinel "$from"
   check "$what" "$(printf '%b' "$expected")" "$(since "$from")"
 done <<'CASES'
