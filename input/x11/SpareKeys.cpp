@@ -41,40 +41,42 @@ void SpareKeys::Survey(Display* display) {
   }
   XFree(map);
   lent_ = std::move(stillLent);
+  ++round_;
 }
 
-KeyCode SpareKeys::KeyFor(Display* display, KeySym keysym) {
-  ++uses_;
+int SpareKeys::KeyFor(Display* display, KeySym keysym) {
   for (Lent& lent : lent_) {
     if (lent.keysym == keysym) {
-      lent.lastUse = uses_;
+      lent.round = round_;
       return lent.keycode;
     }
   }
-  KeyCode keycode = 0;
+  Lent* lending = nullptr;
   if (!free_.empty()) {
-    keycode = free_.back();
+    lent_.push_back({free_.back(), keysym, round_});
     free_.pop_back();
-    lent_.push_back({keycode, keysym, uses_});
-  } else if (!lent_.empty()) {
-    // All lent: the least recently used is lent again. Its earlier keys must reach the
-    // clients first.
-    XSync(display, False);
-    Lent& oldest = *std::min_element(lent_.begin(), lent_.end(), [](const Lent& a, const Lent& b) {
-      return a.lastUse < b.lastUse;
-    });
-    oldest = {oldest.keycode, keysym, uses_};
-    keycode = oldest.keycode;
+    lending = &lent_.back();
   } else {
+    for (Lent& lent : lent_) {
+      if (lent.round != round_) {
+        lending = &lent;
+        break;
+      }
+    }
+    if (lending == nullptr && !lent_.empty()) return kRoundFull;
+  }
+  if (lending == nullptr) {
     if (!saidNoSpare_) {
       std::fprintf(stderr, "zeltrak: the X keymap has no spare key code; /KEY/TEXT types nothing\n");
       saidNoSpare_ = true;
     }
     return 0;
   }
+  lending->keysym = keysym;
+  lending->round = round_;
   KeySym both[2] = {keysym, keysym};
-  XChangeKeyboardMapping(display, keycode, 2, both, 1);
-  return keycode;
+  XChangeKeyboardMapping(display, lending->keycode, 2, both, 1);
+  return lending->keycode;
 }
 
 void SpareKeys::Restore(Display* display) {

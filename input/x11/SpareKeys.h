@@ -3,7 +3,9 @@
 // uses is lent the character's keysym, on both levels so Shift changes nothing. A lent key
 // keeps its keysym until it is needed for another character or the program ends: a client
 // reads the keymap only when it handles the mapping change, which may come after a quick
-// restore, and would then see the old keysym.
+// restore, and would then see the old keysym. Keys are lent in rounds, one a text: within one
+// round each key code has one keysym, so a text's mapping changes can all go out before its
+// keys.
 
 #include <X11/Xlib.h>
 
@@ -19,11 +21,13 @@ KeySym KeySymOfCharacter(char32_t character);
 class SpareKeys {
  public:
   // Before a text: the key codes without a keysym, and those still lent as they were (a new
-  // layout may have taken the others).
+  // layout may have taken the others). Begins a round.
   void Survey(Display* display);
-  // A key code that gives `keysym` now, lending one where needed; 0 when the keymap has no
-  // spare key code (said once on standard error).
-  KeyCode KeyFor(Display* display, KeySym keysym);
+  // A key code that gives `keysym` in this round, lending one where needed. kRoundFull when
+  // every spare key code already has another keysym of this round; 0 when the keymap has none
+  // (said once on standard error).
+  static constexpr int kRoundFull = -1;
+  int KeyFor(Display* display, KeySym keysym);
   // Gives every lent key code back its empty mapping.
   void Restore(Display* display);
 
@@ -31,12 +35,12 @@ class SpareKeys {
   struct Lent {
     KeyCode keycode;
     KeySym keysym;
-    std::uint64_t lastUse;
+    std::uint64_t round;
   };
 
   std::vector<KeyCode> free_;
   std::vector<Lent> lent_;
-  std::uint64_t uses_ = 0;
+  std::uint64_t round_ = 0;
   bool saidNoSpare_ = false;
 };
 

@@ -1,12 +1,15 @@
 #include "input/x11/X11Desktop.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,15 +145,36 @@ class X11Desktop final : public DesktopInput {
     for (; left <= -kWheelUnitsPerNotch; left += kWheelUnitsPerNotch) Click(backward);
   }
 
+  // A character the layout has on a key, plain or with Shift, is typed on that key; the others
+  // on spare key codes lent their keysyms (SpareKeys), of which a keymap has few. All mapping
+  // changes of a text go out before its keys, so a client that reads the keymap late still
+  // reads the right one; lending a key twice in one text would break that, so the characters
+  // past the spare keys are left out.
   void TypeText(std::u32string_view text) override {
     ReadPendingEvents();
     spareKeys_.Survey(display_);
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    std::vector<TypedKey> round;
+    round.reserve(text.size());
     for (const char32_t character : text) {
-      const KeyCode keycode = spareKeys_.KeyFor(display_, KeySymOfCharacter(character));
-      if (keycode == 0) continue;  // named on standard error by the spare keys
-      XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
-      XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+      const KeySym keysym = KeySymOfCharacter(character);
+      TypedKey key{XKeysymToKeycode(display_, keysym), false};
+      if (key.keycode != 0 && XkbKeycodeToKeysym(display_, key.keycode, 0, 0) != keysym) {
+        key.shifted = shift != 0 && XkbKeycodeToKeysym(display_, key.keycode, 0, 1) == keysym;
+        if (!key.shifted) key.keycode = 0;  // on a level beyond Shift: AltGr and the like
+      }
+      if (key.keycode == 0) {
+        const int spare = spareKeys_.KeyFor(display_, keysym);
+        if (spare == SpareKeys::kRoundFull) {
+          SayTooManyLacking();
+          continue;
+        }
+        if (spare == 0) continue;  // no spare key at all: said on standard error
+        key.keycode = static_cast<KeyCode>(spare);
+      }
+      round.push_back(key);
     }
+    TypeKeys(round, shift);
   }
 
   std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
@@ -164,6 +188,28 @@ class X11Desktop final : public DesktopInput {
     std::int32_t monitorCount = 1;
     std::vector<DesktopRect> monitors;  // relative to the primary monitor's corner
   };
+
+  void SayTooManyLacking() {
+    if (saidTooManyLacking_) return;
+    saidTooManyLacking_ = true;
+    std::fprintf(stderr,
+                 "zeltrak: /KEY/TEXT: a message has more different characters that the keyboard "
+                 "layout lacks than the keymap has spare key codes; the rest are left out\n");
+  }
+
+  struct TypedKey {
+    KeyCode keycode;
+    bool shifted;
+  };
+
+  void TypeKeys(const std::vector<TypedKey>& keys, KeyCode shift) {
+    for (const TypedKey& key : keys) {
+      if (key.shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+      XTestFakeKeyEvent(display_, key.keycode, True, CurrentTime);
+      XTestFakeKeyEvent(display_, key.keycode, False, CurrentTime);
+      if (key.shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    }
+  }
 
   void Click(unsigned int button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
@@ -230,6 +276,7 @@ class X11Desktop final : public DesktopInput {
   bool geometryStale_ = true;
   DesktopGeometry geometry_;
   SpareKeys spareKeys_;
+  bool saidTooManyLacking_ = false;
   std::int64_t verticalUnits_ = 0;
   std::int64_t horizontalUnits_ = 0;
 };

@@ -38,15 +38,18 @@ done <<'CASES'
 /CURSOR/MOVE stops at the desktop's edges|100 100|/CURSOR/MOVE ff 5000 -5000|1919 0
 CASES
 
-# Text: exactly the characters sent, whatever the layout.
+# Text: exactly the characters sent, whatever the layout: on the layout's own keys (with Shift
+# or without) where it has them, on spare key codes where it lacks them.
 for layout in us de; do
   setxkbmap "$layout" || fail "setxkbmap cannot set the layout $layout"
-  from=$(client_lines)
-  : >"$work/typed"
-  osc /KEY/TEXT s "Grüße, €!"
-  await_sentinel "$from"
-  typed=$(<"$work/typed")
-  check "/KEY/TEXT under the $layout layout" "Grüße, €!" "${typed%z}"  # z: the sentinel
+  for text in "Grüße, €!" "The quick brown fox jumps over the lazy dog: 0123456789 ¿Qué tal? ÀÉÎÕÜ"; do
+    from=$(client_lines)
+    : >"$work/typed"
+    osc /KEY/TEXT s "$text"
+    await_sentinel "$from"
+    typed=$(<"$work/typed")
+    check "/KEY/TEXT under the $layout layout: $text" "$text" "${typed%z}"  # z: the sentinel
+  done
 done
 
 finish
