@@ -12,6 +12,7 @@
 
 #include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
 #include "input/evdev/EvdevKeyCodes.h"
 #include "input/evdev/UsCharacterKeys.h"
 
@@ -124,10 +125,7 @@ class UinputDesktop final : public DesktopInput {
   // that know only it, gets each notch once the units make it whole.
   void MouseWheel(ScrollAxis axis, std::int32_t units) override {
     const bool vertical = axis == ScrollAxis::Vertical;
-    std::int64_t& left = vertical ? verticalUnits_ : horizontalUnits_;
-    left += units;
-    const auto notches = static_cast<std::int32_t>(left / kWheelUnitsPerNotch);
-    left -= std::int64_t{notches} * kWheelUnitsPerNotch;
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
     const std::uint16_t fine = vertical ? REL_WHEEL_HI_RES : REL_HWHEEL_HI_RES;
     const std::uint16_t coarse = vertical ? REL_WHEEL : REL_HWHEEL;
     if (notches != 0) {
@@ -164,8 +162,8 @@ class UinputDesktop final : public DesktopInput {
   std::int32_t height_;
   std::vector<DesktopRect> monitors_;
   CursorPoint position_;
-  std::int64_t verticalUnits_ = 0;
-  std::int64_t horizontalUnits_ = 0;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
   std::vector<bool> saidUntypable_;  // by character, once each
 
   void SayUntypable(char32_t character) {

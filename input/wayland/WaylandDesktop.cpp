@@ -17,6 +17,7 @@
 
 #include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
 #include "input/wayland/KeymapFile.h"
 #include "input/wayland/TextKeymap.h"
 #include "input/evdev/EvdevKeyCodes.h"
@@ -376,10 +377,7 @@ class WaylandDesktop final : public DesktopInput {
     const bool vertical = axis == ScrollAxis::Vertical;
     // Wayland scrolls down and right for positive values.
     const std::int32_t sign = vertical ? -1 : 1;
-    std::int64_t& left = vertical ? verticalUnits_ : horizontalUnits_;
-    left += units;
-    const auto notches = static_cast<std::int32_t>(left / kWheelUnitsPerNotch);
-    left -= std::int64_t{notches} * kWheelUnitsPerNotch;
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
     const std::uint32_t which =
         vertical ? WL_POINTER_AXIS_VERTICAL_SCROLL : WL_POINTER_AXIS_HORIZONTAL_SCROLL;
     const wl_fixed_t value =
@@ -458,8 +456,8 @@ class WaylandDesktop final : public DesktopInput {
   zwlr_virtual_pointer_v1* pointer_;
   zwp_virtual_keyboard_v1* keyboard_;
   CursorPoint position_;
-  std::int64_t verticalUnits_ = 0;
-  std::int64_t horizontalUnits_ = 0;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
 };
 
 WaylandOpening Failure(wl_display* display, std::string error) {

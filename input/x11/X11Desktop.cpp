@@ -16,6 +16,7 @@
 
 #include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
 #include "input/x11/SpareKeys.h"
 #include "input/x11/VirtualKeySyms.h"
 
@@ -137,12 +138,9 @@ class X11Desktop final : public DesktopInput {
   // right): the fraction of a notch waits for the next scroll in the same axis.
   void MouseWheel(ScrollAxis axis, std::int32_t units) override {
     const bool vertical = axis == ScrollAxis::Vertical;
-    std::int64_t& left = vertical ? verticalUnits_ : horizontalUnits_;
-    left += units;
-    const unsigned int forward = vertical ? 4 : 7;  // up, right
-    const unsigned int backward = vertical ? 5 : 6;
-    for (; left >= kWheelUnitsPerNotch; left -= kWheelUnitsPerNotch) Click(forward);
-    for (; left <= -kWheelUnitsPerNotch; left += kWheelUnitsPerNotch) Click(backward);
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
+    const unsigned int button = vertical ? (notches > 0 ? 4 : 5) : (notches > 0 ? 7 : 6);
+    for (std::int32_t i = 0; i < notches || i < -notches; ++i) Click(button);
   }
 
   // A character the layout has on a key, plain or with Shift, is typed on that key; the others
@@ -277,8 +275,8 @@ class X11Desktop final : public DesktopInput {
   DesktopGeometry geometry_;
   SpareKeys spareKeys_;
   bool saidTooManyLacking_ = false;
-  std::int64_t verticalUnits_ = 0;
-  std::int64_t horizontalUnits_ = 0;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
 };
 
 }  // namespace
