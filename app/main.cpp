@@ -6,12 +6,14 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
 #include "app/ProgramEnd.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
+#include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "net/SenderFilter.h"
 #include "ui/qt/ErrorBox.h"
@@ -41,6 +43,15 @@ zeltrak::window::WindowOptions FormOptions(const zeltrak::app::StartOptions& sta
   return form;
 }
 
+// Says so when the monitor --screen chose is not there at start.
+void CheckScreen(zeltrak::input::DesktopInput& desktop, int screen) {
+  if (desktop.MonitorRect(screen)) return;
+  std::fprintf(stderr,
+               "zeltrak: the desktop has no monitor %d; the whole desktop stands in while it "
+               "is missing\n",
+               screen);
+}
+
 // Runs the windows until the event loop ends, however it is asked to, and then lets go of every
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
@@ -48,7 +59,15 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
   std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
   const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
-  zeltrak::ui::qt::MainWindow mainWindow(*backend, settings, FormOptions(options));
+  // The commands act on all of the desktop, or on the monitor --screen chose.
+  std::optional<zeltrak::input::OneMonitorDesktop> oneMonitor;
+  if (options.screen != 0) {
+    CheckScreen(*backend, options.screen);
+    oneMonitor.emplace(*backend, options.screen);
+  }
+  zeltrak::input::DesktopInput& desktop =
+      oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
+  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, FormOptions(options));
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;
   mainWindow.SetReferenceWindows(&keycodes, &ascii);
