@@ -6,7 +6,7 @@
 # published header. A target sees the headers of the targets it links and no others, so a layer
 # that includes a header of a layer it does not link fails to compile.
 
-# Warnings for the code of this tree; -Werror unless ZELTRAK_WERROR is off.
+# Warnings for the code of this tree; -Werror only with ZELTRAK_WERROR on.
 add_library(zeltrak_warnings INTERFACE)
 target_compile_options(zeltrak_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
