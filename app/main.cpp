@@ -11,6 +11,7 @@
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
 #include "app/ProgramEnd.h"
+#include "app/QtWarnings.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
 #include "input/OneMonitorDesktop.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     return zeltrak::app::ReportParsedStart(early);
   }
 
+  zeltrak::app::QuietMissingRuntimeDirWarning();
   auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
   zeltrak::ui::qt::GuardedApplication app(argc, argv);
   displayGuard.reset();
