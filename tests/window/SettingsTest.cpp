@@ -1,28 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 #include <string>
 
+#include "tests/window/MemoryStore.h"
 #include "window/Settings.h"
 
 namespace zeltrak::window {
 namespace {
 
-// The store's part is a file or the registry; here a map stands in for it.
-class MapStore : public SettingsStore {
- public:
-  std::optional<std::string> Read(std::string_view key) override {
-    const auto found = values.find(std::string(key));
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-  }
-  void Write(std::string_view key, std::string_view value) override {
-    values[std::string(key)] = std::string(value);
-  }
-  void Forget() override { values.clear(); }
-  std::map<std::string, std::string> values;
-};
+using MapStore = test::MemoryStore;
 
 TEST(Settings, WhatIsRememberedIsReadBack) {
   MapStore store;

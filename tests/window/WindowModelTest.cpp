@@ -19,6 +19,7 @@
 #include "net/UDPServer.h"
 #include "tests/net/EventLoop.h"
 #include "tests/net/LoopbackPeer.h"
+#include "tests/window/MemoryStore.h"
 #include "tests/window/RecordingView.h"
 #include "window/ErrorBoxRule.h"
 #include "window/WindowModel.h"
@@ -83,21 +84,6 @@ std::vector<std::string> Actions(const input::RecordingDesktop& desktop) {
   for (const auto& call : desktop.Actions()) actions.push_back(call.ToString());
   return actions;
 }
-
-// The store's part is a file or the registry, whose own tests are end to end; here a map.
-class MemoryStore : public SettingsStore {
- public:
-  std::optional<std::string> Read(std::string_view key) override {
-    const auto found = values.find(std::string(key));
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-  }
-  void Write(std::string_view key, std::string_view value) override {
-    values[std::string(key)] = std::string(value);
-  }
-  void Forget() override { values.clear(); }
-  std::map<std::string, std::string> values;
-};
 
 class WindowModelTest : public ::testing::Test {
  protected:
