@@ -112,7 +112,7 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$id.desktop)
 xvfb_start 1280x800x24 || fail "no virtual X display"
 display=$DISPLAY
 # Its own network namespace, so the program's port is free and nothing outside sees it.
-(cd "$work" && DISPLAY=$display PATH=/usr/bin:/bin exec unshare -n sh -c \
+(cd "$work" && DISPLAY=$display PATH=/usr/bin:/bin XDG_CONFIG_HOME=$work/config exec unshare -n sh -c \
   "ip link set lo up && exec timeout 60 $exec_line" >"$work/zeltrak.log" 2>&1) &
 zeltrak_pid=$!
 window=
