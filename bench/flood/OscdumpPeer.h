@@ -18,6 +18,7 @@ class OscdumpPeer {
   OscdumpPeer& operator=(const OscdumpPeer&) = delete;
 
   long Lines() const { return lines_.load(); }
+  pid_t Pid() const { return pid_; }
   // Ends the program and returns the CPU time it used, in milliseconds.
   double Stop();
 
