@@ -33,8 +33,10 @@ inline constexpr std::size_t kMonitorLogBytesPerEdit = 256 * 1024;
 // datagrams in between.
 inline constexpr int kMonitorLogLinesPerEdit = 2000;
 inline constexpr int kMonitorLogMsPerTurn = 25;
-// Takes are at least this far apart (a frame rate of 25 per second).
-inline constexpr int kMonitorLogFrameMs = 40;
+// Takes are at least this far apart: ten a second, as often as a person can follow the text,
+// and every take is an edit and a repaint; lines after a pause still show at once. (At 25 a
+// second the takes of a stream of 100 datagrams a second cost more than the datagrams.)
+inline constexpr int kMonitorLogFrameMs = 100;
 // A take that comes due while datagrams are arriving waits until none has come for this long,
 // so a burst's commands are not held up behind an edit and a repaint; it waits at most
 // kMonitorLogMaxWaitMs beyond its frame, so a stream that never pauses still sees the log move.
