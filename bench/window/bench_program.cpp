@@ -419,7 +419,7 @@ Figures Feed(const Setup& setup, Contender& c, long count, int rate) {
   f.cpuMs = (ProcessCpuNs(c.pid) - cpuBefore) / 1e6;
   f.syscalls = syscalls.Stop();
   f.lost = failed + (SocketDrops(c.port) - dropsBefore);
-  f.lastTarget = done;
+  f.lastTarget = done || !c.movesPointer;  // oscdump: what it did not print counts as lost
   if (c.oscdump) f.lost = std::max(f.lost, count - c.oscdump->Lines());
   return f;
 }

@@ -579,9 +579,9 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
   print("  of which: sent to handed over", handOver, 0);
   const double ratio = Percentile(ours, 0.5) / std::max(Percentile(floor, 0.5), 0.001);
   const double p99 = Percentile(ours, 0.99);
-  const bool ok = ratio <= 1.5 && p99 < 3000 && oursMissed == 0 && !ours.empty();
+  const bool ok = ratio <= 1.3 && p99 < 3000 && oursMissed == 0 && !ours.empty();
   std::printf(
-      "p50 ratio %.2fx (goal <= 1.5x), p99 %.0f us (goal < 3000 us), missed %d: %s; "
+      "p50 ratio %.2fx (goal <= 1.3x), p99 %.0f us (goal < 3000 us), missed %d: %s; "
       "load average %s\n",
       ratio, p99, oursMissed, ok ? "goal met" : "goal NOT met", Uptime().c_str());
   return ok ? 0 : 2;
