@@ -32,10 +32,10 @@ void LogTextView::AppendLogText(std::string_view utf8) {
   // One edit block: the layout sees the new text once, with the long lines' format set.
   cursor.beginEditBlock();
   cursor.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-  // Wrapping a line costs its layout time that grows with the square of its length where it
-  // has no blank to break at (an 8,000-character address took a take 100 ms and more), so a
-  // line longer than kUnwrappedLineChars stays one line, cut at the right edge; its text stays
-  // whole, to select and copy.
+  // Wrapping a line costs layout time that grows with the square of its length where it has
+  // no blank to break at (a flood of 8,000-character addresses held the window for half a
+  // second at a time), so a line longer than kUnwrappedLineChars stays one line, cut at the
+  // right edge; its text stays whole, to select and copy.
   for (QTextBlock block = edit_.document()->findBlockByNumber(firstBlock); block.isValid();
        block = block.next()) {
     if (block.length() <= kUnwrappedLineChars) continue;
