@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "bench/flood/OscdumpPeer.h"
+#include "bench/window/BenchSupport.h"
 #include "bench/window/XClients.h"
 #include "input/x11/X11Desktop.h"
 #include "input/x11/testing/PrivateXServer.h"
@@ -64,26 +65,16 @@ using Bytes = std::vector<std::uint8_t>;
 using zeltrak::bench::kScreenHeight;
 using zeltrak::bench::kScreenWidth;
 using zeltrak::bench::Target;
+using zeltrak::bench::LoadAverage;
+using zeltrak::bench::SocketDrops;
 
 // ---- datagrams and sending -------------------------------------------------------------------
-
-void AppendFloat(Bytes& d, float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, 4);
-  for (int shift = 24; shift >= 0; shift -= 8)
-    d.push_back(static_cast<std::uint8_t>(bits >> shift));
-}
 
 // Datagram i: "/CURSOR ,ff x y" to a target other than the one before.
 float MoveX(long i) { return static_cast<float>((i * 37) % 127) / 128.0f; }
 float MoveY(long i) { return static_cast<float>((i * 59) % 127) / 128.0f; }
 
-Bytes CursorDatagram(long i) {
-  Bytes d = {'/', 'C', 'U', 'R', 'S', 'O', 'R', 0, ',', 'f', 'f', 0};
-  AppendFloat(d, MoveX(i));
-  AppendFloat(d, MoveY(i));
-  return d;
-}
+Bytes CursorDatagram(long i) { return zeltrak::bench::CursorDatagram(MoveX(i), MoveY(i)); }
 
 int FreeUdpPort() {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -95,17 +86,6 @@ int FreeUdpPort() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);
   return ntohs(address.sin_port);
-}
-
-bool PortTaken(int port) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_ANY);
-  local.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool taken = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0;
-  ::close(fd);
-  return taken;
 }
 
 // Sends `count` datagrams to the loopback port on the schedule i/rate; returns the failures.
@@ -137,25 +117,6 @@ long SendPaced(int port, long count, int rate) {
 
 // ---- processes -------------------------------------------------------------------------------
 
-// The receive-buffer drops of the socket bound to `port`, from /proc/net/udp (-1: not found).
-long SocketDrops(int port) {
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local;
-    fields >> slot >> local;
-    if (local.size() < 5 || local.substr(local.size() - 5) != wanted) continue;
-    std::string field, last;
-    while (fields >> field) last = field;
-    return std::stol(last);
-  }
-  return -1;
-}
-
 // CPU time of every thread of the process so far, in nanoseconds.
 double ProcessCpuNs(pid_t pid) {
   double total = 0;
@@ -170,13 +131,6 @@ double ProcessCpuNs(pid_t pid) {
   }
   ::closedir(dir);
   return total;
-}
-
-std::string LoadAverage() {
-  std::ifstream load("/proc/loadavg");
-  std::string a, b, c;
-  load >> a >> b >> c;
-  return a + " " + b + " " + c;
 }
 
 // A child process; its standard input and output are pipes when asked for.
@@ -360,7 +314,7 @@ Contender StartZeltrak(const Setup& setup, bool cursorControl = true) {
   c.child = std::make_unique<Child>(argv, false, true);
   c.pid = c.child->Pid();
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!PortTaken(c.port)) {
+  while (!zeltrak::bench::UdpPortTaken(c.port)) {
     if (Clock::now() > deadline) throw std::runtime_error("zeltrak did not take its port");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
