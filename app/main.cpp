@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
@@ -58,9 +60,8 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   mainForm.show();
   if (!opened.decision.errorBoxText.empty()) {
     // Once, over the shown window; datagrams are received and logged meanwhile.
-    QTimer::singleShot(0, &mainForm, [text = opened.decision.errorBoxText] {
-      zeltrak::ui::ShowErrorBox(text);
-    });
+    QTimer::singleShot(0, &mainForm,
+                       [text = opened.decision.errorBoxText] { zeltrak::ui::ShowErrorBox(text); });
   }
   QApplication::exec();
   desktop.ReleaseHeld();
@@ -70,10 +71,10 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Help, version and bad values need no display, so they are answered before Qt starts.
-  QStringList rawArguments;
-  for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
-  if (const ParsedStart early = zeltrak::app::ParseStartOptions(rawArguments, true);
+  // Help, version and bad command lines need no display, so they are answered before Qt starts.
+  const std::vector<std::string> rawArguments(argv, argv + argc);
+  if (const ParsedStart early = zeltrak::app::ParseStartOptions(
+          rawArguments, zeltrak::app::Pass::kLetToolkitOptionsThrough);
       early.action != ParsedStart::Action::kRun) {
     return zeltrak::app::ReportParsedStart(early);
   }
@@ -81,7 +82,11 @@ int main(int argc, char** argv) {
   auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
   zeltrak::ui::GuardedApplication app(argc, argv);
   displayGuard.reset();
-  const ParsedStart start = zeltrak::app::ParseStartOptions(QCoreApplication::arguments(), false);
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments()) {
+    arguments.push_back(argument.toLocal8Bit().toStdString());
+  }
+  const ParsedStart start = zeltrak::app::ParseStartOptions(arguments, zeltrak::app::Pass::kStrict);
   if (start.action != ParsedStart::Action::kRun) return zeltrak::app::ReportParsedStart(start);
 
   // The classic style: group captions on the frame line and flat controls, as designed.
