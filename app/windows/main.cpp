@@ -1,0 +1,93 @@
+// Zeltrak for Windows: the start options, the user32 desktop, the window model and its Win32
+// view, in one program without DLLs of its own.
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/StartOptions.h"
+#include "app/windows/ConsoleText.h"
+#include "app/windows/EndRequests.h"
+#include "input/BackendChoice.h"
+#include "input/windows/Win32Desktop.h"
+#include "locale/SystemRegionalSettings.h"
+#include "net/SenderFilter.h"
+#include "ui/win32/MainWindow.h"
+#include "window/WindowModel.h"
+
+namespace {
+
+using zeltrak::app::ParsedStart;
+
+// The command line as the user typed it, in UTF-8 whatever the system's code page.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+    arguments.push_back(std::move(argument));
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
+zeltrak::window::WindowOptions ModelOptions(const zeltrak::app::StartOptions& start) {
+  zeltrak::window::WindowOptions options;
+  options.defaultPort = start.port;
+  options.bindAddress = start.bindAddress;
+  options.cursorControl = start.cursorControl;
+  options.monitor = start.monitor;
+  if (!start.allow.empty()) {
+    options.senderCheck =
+        [filter = zeltrak::net::SenderFilter(start.allow)](std::uint32_t address) mutable {
+          const auto verdict = filter.Check(address);
+          const std::string note = zeltrak::net::SenderFilter::Note(verdict, address);
+          if (!note.empty()) zeltrak::app::windows::SayText("zeltrak: " + note + "\n", true, false);
+          return verdict == zeltrak::net::SenderFilter::Verdict::kAllowed;
+        };
+  }
+  // Each edit of the system's edit control is dear (tens of milliseconds under Wine, whatever
+  // its size): a take at most four times a second, all it has in one edit, and a trim only
+  // once ten thousand lines beyond the bound have gathered.
+  options.logPacing.frameMs = 250;
+  options.logPacing.linesPerEdit = zeltrak::window::kMonitorLogMaxLines;
+  options.logPacing.trimSlack = 10000;
+  return options;
+}
+
+}  // namespace
+
+int main() {
+  const ParsedStart start =
+      zeltrak::app::ParseStartOptions(Arguments(), zeltrak::app::Pass::kStrict);
+  if (start.action != ParsedStart::Action::kRun) {
+    const zeltrak::app::StartReply reply = zeltrak::app::ReplyToStart(start);
+    zeltrak::app::windows::SayText(reply.text, reply.isError, true);
+    return reply.exitStatus;
+  }
+
+  std::setlocale(LC_ALL, "");
+  const zeltrak::osc::RegionalSettings settings = zeltrak::locale::SystemRegionalSettings();
+  const zeltrak::input::BackendDecision decision =
+      zeltrak::input::WindowsBackend(start.options.backend);
+  zeltrak::app::windows::SayText(decision.line + "\n", true, false);
+  const std::unique_ptr<zeltrak::input::DesktopInput> desktop =
+      zeltrak::input::windows::OpenWin32Desktop();
+
+  zeltrak::ui::win32::MainWindow view(GetModuleHandleW(nullptr));
+  zeltrak::window::WindowModel model(view, view.Log(), *desktop, settings,
+                                     ModelOptions(start.options));
+  view.Attach(model);
+  const zeltrak::app::windows::EndRequests endRequests(view.Handle());
+  model.Start();
+  view.Run(SW_SHOWDEFAULT);
+  model.End();
+  return 0;
+}
