@@ -125,5 +125,42 @@ stop_zeltrak
 check "closed while holding a key: ended" 0 "$ZELTRAK_STATUS"
 check "closing released the held key" "KEYDOWN 17 KEYUP 17" \
   "$(tail -n +$((before + 1)) "$work/input.log" | grep -E '^KEY' | tr '\n' ' ' | sed 's/ $//')"
+probe close "Input log" >/dev/null || true
+
+# ---- The installer: silent install, start from the Start menu, silent uninstall
+if [[ -n "${SETUP_EXE:-}" ]]; then
+  drive_c=$WINEPREFIX/drive_c
+  installed=$drive_c/Program\ Files/Zeltrak
+  menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Zeltrak
+  key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zeltrak'
+  # Everything in the prefix but Wine's own changing files, before and after.
+  prefix_files() { (cd "$drive_c" && find . -path ./windows -prune -o -path ./users -prune -o -print | sort); }
+  prefix_files >"$work/files.before"
+  timeout 120 "$WINE" "$SETUP_EXE" /S || fail "the silent install failed"
+  timeout 60 "$WINESERVER" -w 2>/dev/null || true
+  check "installed files" "LICENSE.txt README.md uninstall.exe zeltrak.exe" \
+    "$(ls "$installed" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+  check "Start-menu shortcut" yes "$([[ -f "$menu/Zeltrak.lnk" ]] && echo yes || echo no)"
+  timeout 60 "$WINE" reg query "$key" 2>/dev/null | tr -d '\r' >"$work/uninstall.reg" || true
+  for value in "DisplayName    REG_SZ    Zeltrak" "Publisher    REG_SZ    The Zeltrak developers" \
+               "DisplayVersion    REG_SZ    $(sed -n 's/^project(Zeltrak VERSION \([0-9.]*\).*/\1/p' "$ZELTRAK_SOURCE/CMakeLists.txt")"; do
+    check "Add/Remove Programs: ${value%%  *}" yes "$(grep -qF "$value" "$work/uninstall.reg" && echo yes || echo no)"
+  done
+  # As a user starts it: the shortcut of its Start-menu folder.
+  (cd "$menu" && "$WINE" start /wait /unix "$menu/Zeltrak.lnk" >/dev/null 2>&1) &
+  ZELTRAK_PID=$!
+  pids+=("$ZELTRAK_PID")
+  wait_until 60 zeltrak_window_shown && echo "ok: the installed zeltrak.exe starts from the Start menu" ||
+    { echo "FAIL: the Start-menu shortcut showed no window" >&2; failures=$((failures + 1)); }
+  stop_zeltrak
+  check "the installed zeltrak.exe ends when closed" 0 "$ZELTRAK_STATUS"
+  timeout 60 "$WINESERVER" -w 2>/dev/null || true
+  timeout 120 "$WINE" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
+  # The uninstaller runs from a copy of itself and returns at once; wait for the copy.
+  timeout 60 "$WINESERVER" -w 2>/dev/null || true
+  check "uninstall: no file left" "" "$(comm -13 "$work/files.before" <(prefix_files) | tr '\n' ' ')"
+  check "uninstall: no registry key left" no \
+    "$(timeout 60 "$WINE" reg query "$key" >/dev/null 2>&1 && echo yes || echo no)"
+fi
 
 finish

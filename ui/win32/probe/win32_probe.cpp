@@ -8,6 +8,8 @@
 //   win32_probe rect TITLE              the window's client area on the screen: left top
 //                                       width height
 //   win32_probe box CAPTION             the text of a message box with this caption, then OK
+//   win32_probe answer TITLE MS         for MS milliseconds asks the window every 50 ms for an
+//                                       answer; prints the slowest answer in milliseconds
 //   win32_probe input-log FILE          a window in front that logs its keys, characters and
 //                                       clicks to FILE until closed
 // Exit status 0 on success, 1 when the window or control is not there.
@@ -171,6 +173,26 @@ int main(int argc, char** argv) {
   }
   if (command == "close") {
     PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "answer" && argc == 4) {
+    const ULONGLONG end = GetTickCount64() + std::strtoull(argv[3], nullptr, 10);
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    double slowest = 0;
+    while (GetTickCount64() < end) {
+      LARGE_INTEGER before{};
+      LARGE_INTEGER after{};
+      QueryPerformanceCounter(&before);
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+      QueryPerformanceCounter(&after);
+      const double ms = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+                        static_cast<double>(frequency.QuadPart);
+      if (ms > slowest) slowest = ms;
+      Sleep(50);
+    }
+    std::printf("%.1f\n", slowest);
     return 0;
   }
   if (command == "rect") {
