@@ -49,11 +49,11 @@ enum class Control : std::uint8_t {
 inline constexpr int kControlCount = static_cast<int>(Control::kClear) + 1;
 
 enum class ControlKind : std::uint8_t {
-  kGroup,       // a framed group with a caption; docked below the one before it
-  kCaption,     // a fixed label; a source line's caption is as wide as its text
-  kValue,       // a status value in maroon, as wide as its text
+  kGroup,    // a framed group with a caption; docked below the one before it
+  kCaption,  // a fixed label; a source line's caption is as wide as its text
+  kValue,    // a status value in maroon, as wide as its text
   kButton,
-  kEntry,       // a one-line entry
+  kEntry,  // a one-line entry
   kCheckBox,
   kSourceList,  // a drop-down list of the ten source items, no typed text
   kLog,         // the monitor log: multi-line, editable, vertical scroll bar, wraps
@@ -124,8 +124,7 @@ inline constexpr std::array<ControlDesign, kControlCount> kMainWindowDesign{{
     {Control::kPortEntry, ControlKind::kEntry, true, "Edit1", 88, 24, 89, 21, Font::kWindow},
     {Control::kCursorControl, ControlKind::kCheckBox, true, "Cursorcontrol", 200, 16, 121, 17,
      Font::kWindow},
-    {Control::kMonitor, ControlKind::kCheckBox, true, "OSCMonitor", 200, 32, 97, 17,
-     Font::kWindow},
+    {Control::kMonitor, ControlKind::kCheckBox, true, "OSCMonitor", 200, 32, 97, 17, Font::kWindow},
     {Control::kXCaption, ControlKind::kCaption, true, "X-Coordinate", 10, 74, 73, 16,
      Font::kArial13},
     {Control::kXSource, ControlKind::kSourceList, true, "", 88, 72, 129, 21, Font::kWindow},
@@ -146,8 +145,8 @@ inline constexpr std::array<ControlDesign, kControlCount> kMainWindowDesign{{
      Font::kSmall9},
     {Control::kHelp4, ControlKind::kCaption, true,
      "numeric parameter; /CURSOR/LEFT/UP; CURSOR/LEFT/DOWN", 8, 208, 268, 11, Font::kSmall9},
-    {Control::kHelp5, ControlKind::kCaption, true, "Keyboard /KEY/DOWN/65 /KEY/UP/65", 8, 221,
-     159, 11, Font::kSmall9},
+    {Control::kHelp5, ControlKind::kCaption, true, "Keyboard /KEY/DOWN/65 /KEY/UP/65", 8, 221, 159,
+     11, Font::kSmall9},
     {Control::kKeycodes, ControlKind::kButton, true, "Keycodes", 248, 221, 65, 14, Font::kWindow},
     {Control::kAsciiTable, ControlKind::kButton, true, "ASCII table", 176, 221, 75, 14,
      Font::kWindow},
@@ -173,9 +172,9 @@ constexpr const ControlDesign& DesignOf(Control control) {
 
 // The order Tab walks, from the log on.
 inline constexpr std::array<Control, 11> kTabOrder{
-    Control::kLog,        Control::kSetPort,    Control::kPortEntry, Control::kCursorControl,
-    Control::kXSource,    Control::kYSource,    Control::kLeftSource, Control::kMonitor,
-    Control::kKeycodes,   Control::kAsciiTable, Control::kClear};
+    Control::kLog,      Control::kSetPort,    Control::kPortEntry,  Control::kCursorControl,
+    Control::kXSource,  Control::kYSource,    Control::kLeftSource, Control::kMonitor,
+    Control::kKeycodes, Control::kAsciiTable, Control::kClear};
 
 // The two reference windows.
 enum class Reference : std::uint8_t { kKeycodes, kAscii };

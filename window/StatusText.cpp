@@ -1,8 +1,6 @@
-#include "ui/StatusRefresh.h"
+#include "window/StatusText.h"
 
-#include <QEvent>
-
-namespace zeltrak::ui {
+namespace zeltrak::window {
 
 std::string ScreenLine(std::int32_t monitors, std::int32_t width, std::int32_t height) {
   return std::to_string(monitors) + " - " + std::to_string(width) + "  x " + std::to_string(height);
@@ -23,9 +21,4 @@ std::string SystemErrorText(int code, const std::string& systemMessage) {
   return "Systemfehler.  Code: " + std::to_string(code) + ".\r\n" + message;
 }
 
-bool WheelWatcher::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel) wheelSeen_ = true;
-  return QObject::eventFilter(watched, event);
-}
-
-}  // namespace zeltrak::ui
+}  // namespace zeltrak::window

@@ -1,21 +1,23 @@
 #pragma once
-// The standard error box: every error that escapes a handler run from the event loop ends up
-// here, once, as a modal critical box with OK only, and the program goes on.
+// The standard error box on Qt: every error that escapes a handler run from the event loop ends
+// up here, once, as a modal critical box with OK only, and the program goes on. The box's rule
+// is the window model's (window/ErrorBoxRule.h).
 
 #include <QApplication>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
 
-namespace zeltrak::ui {
+#include "window/ErrorBoxRule.h"
 
-// The box's text for an error text: a full stop is added when the last byte sorts after ".".
-std::string ErrorBoxText(std::string text);
+namespace zeltrak::ui::qt {
 
-// Shows the box (caption: the application's title, derived from the program file's name).
+// Shows the box for an error text, with the full-stop rule (caption: the application's title,
+// derived from the program file's name).
 void ShowErrorBox(const std::string& errorText);
+// Shows the box with a text the rule was already applied to.
+void ShowFinalErrorBox(const std::string& text);
 
 // Replaces how the box is shown; tests record instead of blocking. An empty hook restores the
 // real message box.
@@ -25,13 +27,7 @@ void SetErrorBoxHook(ErrorBoxHook hook);
 // Runs a handler; an exception that escapes it goes to the error box and stops there.
 template <typename Handler>
 void RunGuarded(Handler&& handler) noexcept {
-  try {
-    std::forward<Handler>(handler)();
-  } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
-  } catch (...) {
-    ShowErrorBox("Unbekannter Fehler");
-  }
+  window::RunGuarded(std::forward<Handler>(handler), ShowFinalErrorBox);
 }
 
 // The application object: any exception a handler lets through is caught before it can
@@ -42,4 +38,4 @@ class GuardedApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-}  // namespace zeltrak::ui
+}  // namespace zeltrak::ui::qt

@@ -1,12 +1,15 @@
-#include "ui/LogMemo.h"
+#include "ui/qt/LogMemo.h"
 
 #include <QMimeData>
 
-namespace zeltrak::ui {
+#include "window/MonitorLog.h"
+
+namespace zeltrak::ui::qt {
 
 bool LogMemo::BringsText(const QMimeData* source) {
   // A plain text area takes nothing but text.
-  return source != nullptr && source->hasText() && !source->text().isEmpty();
+  return source != nullptr && source->hasText() &&
+         window::MonitorLog::PasteBringsText(source->text().toStdString());
 }
 
 bool LogMemo::canInsertFromMimeData(const QMimeData* source) const {
@@ -18,4 +21,4 @@ void LogMemo::insertFromMimeData(const QMimeData* source) {
   QPlainTextEdit::insertFromMimeData(source);
 }
 
-}  // namespace zeltrak::ui
+}  // namespace zeltrak::ui::qt

@@ -1,13 +1,9 @@
-#include "ui/Unit1.h"
+#include "window/ReferenceLists.h"
 
-#include <QGuiApplication>
-#include <QPlainTextEdit>
-#include <QScreen>
+#include <iterator>
 #include <utility>
 
-#include "ui/ReferenceMemo.h"
-
-namespace zeltrak::ui {
+namespace zeltrak::window {
 namespace {
 
 struct KeyName {
@@ -17,6 +13,50 @@ struct KeyName {
 
 std::string Entry(const KeyName& key) {
   return std::string("  ") + key.name + " = " + std::to_string(key.code) + ";";
+}
+
+// The characters that get a description after their glyph; letters and digits get none.
+constexpr std::pair<char, const char*> kDescriptions[] = {
+    {' ', "Space"},
+    {'!', "exclamation mark"},
+    {'"', "double quote"},
+    {'#', "number sign"},
+    {'$', "dollar sign"},
+    {'%', "percent"},
+    {'&', "ampersand"},
+    {'\'', "single quote"},
+    {'(', "left/opening parenthesis"},
+    {')', "right/closing parenthesis"},
+    {'*', "asterisk"},
+    {'+', "plus"},
+    {',', "comma"},
+    {'-', "minus or dash"},
+    {'.', "dot"},
+    {'/', "forward slash"},
+    {':', "colon"},
+    {';', "semi-colon"},
+    {'<', "less than"},
+    {'=', "equal sign"},
+    {'>', "greater than"},
+    {'?', "question mark"},
+    {'@', "AT symbol"},
+    {'[', "left/opening bracket"},
+    {'\\', "back slash"},
+    {']', "right/closing bracket"},
+    {'^', "caret/cirumflex"},
+    {'_', "underscore"},
+    {'{', "left/opening brace"},
+    {'|', "vertical bar"},
+    {'}', "right/closing brace"},
+    {'~', "tilde"},
+    {'\x7F', "delete"},
+};
+
+const char* Description(char character) {
+  for (const auto& [described, description] : kDescriptions) {
+    if (described == character) return description;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -80,30 +120,30 @@ int CentredOffset(int desktopExtent, int windowExtent) {
   return offset < 0 ? 0 : offset;
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("Special Keycodes"));
-  setAttribute(Qt::WA_QuitOnClose, false);
-  Memo1 = MakeReferenceMemo(*this, SpecialKeycodeLines());
-  setFixedSize(253, 374);
-  Memo1->setGeometry(0, 0, 253, 374);
-}
-
-void TForm1::ShowReference() {
-  if (!shownBefore_) {
-    shownBefore_ = true;
-    show();
-    // Centre by the outer size, which includes the frame once the window is shown.
-    const QRect desktop = QGuiApplication::primaryScreen()
-                              ? QGuiApplication::primaryScreen()->virtualGeometry()
-                              : QRect();
-    const QSize outer = frameGeometry().size();
-    move(CentredOffset(desktop.width(), outer.width()),
-         CentredOffset(desktop.height(), outer.height()));
-  } else {
-    show();
+std::vector<std::string> AsciiCodeLines() {
+  std::vector<std::string> lines;
+  lines.reserve(96);
+  for (int code = 32; code <= 127; ++code) {
+    std::string glyph = code == 32    ? "SP"
+                        : code == 127 ? "DEL"
+                                      : std::string(1, static_cast<char>(code));
+    // "%03d%4s": three digits, then the character right-aligned in four places.
+    std::string line = std::to_string(code);
+    line.insert(0, 3 - line.size(), '0');
+    line.append(4 - glyph.size(), ' ');
+    line += glyph;
+    if (const char* description = Description(static_cast<char>(code))) {
+      line += " (";
+      line += description;
+      line += ")";
+    }
+    lines.push_back(std::move(line));
   }
-  raise();
-  activateWindow();
+  return lines;
 }
 
-}  // namespace zeltrak::ui
+std::vector<std::string> ReferenceLines(Reference which) {
+  return which == Reference::kKeycodes ? SpecialKeycodeLines() : AsciiCodeLines();
+}
+
+}  // namespace zeltrak::window

@@ -7,7 +7,7 @@
 
 class QMimeData;
 
-namespace zeltrak::ui {
+namespace zeltrak::ui::qt {
 
 class LogMemo : public QPlainTextEdit {
  public:
@@ -21,4 +21,4 @@ class LogMemo : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 };
 
-}  // namespace zeltrak::ui
+}  // namespace zeltrak::ui::qt

@@ -1,9 +1,9 @@
-#include "ui/ErrorBox.h"
+#include "ui/qt/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
-namespace zeltrak::ui {
+namespace zeltrak::ui::qt {
 namespace {
 
 ErrorBoxHook& Hook() {
@@ -13,23 +13,20 @@ ErrorBoxHook& Hook() {
 
 }  // namespace
 
-std::string ErrorBoxText(std::string text) {
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
-    text.push_back('.');
+void ShowFinalErrorBox(const std::string& text) {
+  // Without a title of its own the application is named after its program file.
+  const QString caption = QCoreApplication::applicationName();
+  const QString shown = QString::fromStdString(text);
+  if (Hook()) {
+    Hook()(caption, shown);
+    return;
   }
-  return text;
+  QMessageBox box(QMessageBox::Critical, caption, shown, QMessageBox::Ok);
+  box.exec();
 }
 
 void ShowErrorBox(const std::string& errorText) {
-  // Without a title of its own the application is named after its program file.
-  const QString caption = QCoreApplication::applicationName();
-  const QString text = QString::fromStdString(ErrorBoxText(errorText));
-  if (Hook()) {
-    Hook()(caption, text);
-    return;
-  }
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-  box.exec();
+  ShowFinalErrorBox(window::ErrorBoxText(errorText));
 }
 
 void SetErrorBoxHook(ErrorBoxHook hook) { Hook() = std::move(hook); }
@@ -40,4 +37,4 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-}  // namespace zeltrak::ui
+}  // namespace zeltrak::ui::qt
