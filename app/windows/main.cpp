@@ -1,8 +1,9 @@
 // Zeltrak for Windows: the start options, the user32 desktop, the window model and its Win32
 // view, in one program without DLLs of its own.
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <clocale>
 #include <memory>
@@ -53,11 +54,12 @@ zeltrak::window::WindowOptions ModelOptions(const zeltrak::app::StartOptions& st
           return verdict == zeltrak::net::SenderFilter::Verdict::kAllowed;
         };
   }
-  // Each edit of the system's edit control is dear (tens of milliseconds under Wine, whatever
-  // its size): a take at most four times a second, all it has in one edit, and a trim only
-  // once ten thousand lines beyond the bound have gathered.
+  // The system's edit control is dear: under Wine each edit costs tens of milliseconds and
+  // each line it lays out a fifth of one more. A take at most four times a second, of at most
+  // 500 lines, keeps the window answering within about a tenth of a second; a flood's lines
+  // wait in the model's bounded queue. A trim only once 10,000 lines beyond the bound gathered.
   options.logPacing.frameMs = 250;
-  options.logPacing.linesPerEdit = zeltrak::window::kMonitorLogMaxLines;
+  options.logPacing.linesPerEdit = 500;
   options.logPacing.trimSlack = 10000;
   return options;
 }

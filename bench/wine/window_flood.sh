@@ -37,7 +37,12 @@ read -r sent seconds < <(python3 "$work/send.py" "$rate" "$port")
 last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
 last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
 last_in_log() { log_text >"$work/log" && [[ "$(tail -n 2 "$work/log" | tr -d '\n')" == "Float: ${last_x}Float: ${last_y}" ]]; }
-wait_until 120 last_in_log || fail "the last datagram did not reach the log"
+# Asked once a second: each question starts a Wine program, which costs the window CPU time.
+deadline=$((SECONDS + 600))
+until last_in_log; do
+  ((SECONDS < deadline)) || fail "the last datagram did not reach the log within 600 s"
+  sleep 1
+done
 all_after=$(echo "$(date +%s.%N) - $started" | bc)
 wait "$answer_pid" || true
 drops=$(awk -v p="$(printf ':%04X' "$port")" '$2 ~ p {print $NF}' /proc/net/udp)

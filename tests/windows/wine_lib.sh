@@ -71,10 +71,11 @@ finish() {
   fi
   echo "all checks passed"
 }
+# Polls COMMAND every 0.1 s until it succeeds or SECONDS have passed.
 wait_until() {
-  local tries=$(($1 * 10))
+  local deadline=$((SECONDS + $1))
   shift
-  while ((tries-- > 0)); do
+  while ((SECONDS < deadline)); do
     if "$@" 2>/dev/null; then return 0; fi
     sleep 0.1
   done

@@ -35,11 +35,6 @@ check "port entry" 7301 "$(probe text Zeltrak $ID_PORT_ENTRY)"
 check "sources" "Float 1 Float 2 Int 1" \
   "$(grep -F '|ComboBox|' "$work/controls" | sort -n | cut -d'|' -f3 | tr '\n' ' ' | sed 's/ $//')"
 check "listening on 7301" yes "$(ss -Huln 'sport = :7301' | grep -q . && echo yes || echo no)"
-if [[ -n "${SCREENSHOT:-}" ]]; then
-  read -r left top width height <<<"$(probe rect Zeltrak)"
-  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$SCREENSHOT"
-  echo "screenshot: $SCREENSHOT (${width}x${height})"
-fi
 
 # ---- The log: the same datagrams to zeltrak.exe and to the Linux trace
 "$LINUX_TRACE" --port 7401 >"$work/trace.out" 2>"$work/trace.err" &
@@ -65,6 +60,12 @@ else
   echo "FAIL: the log differs from the Linux trace:" >&2
   head -n 20 "$work/log.diff" >&2
   failures=$((failures + 1))
+fi
+# The picture of the window, with the log as the datagrams left it.
+if [[ -n "${SCREENSHOT:-}" ]]; then
+  read -r left top width height <<<"$(probe rect Zeltrak)"
+  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$SCREENSHOT"
+  echo "screenshot: $SCREENSHOT (${width}x${height})"
 fi
 stop_zeltrak
 check "closed window ends the program" 0 "$ZELTRAK_STATUS"

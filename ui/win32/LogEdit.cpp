@@ -64,14 +64,24 @@ bool LogEdit::LogEndsWithLineBreak() {
 void LogEdit::AppendLogText(std::string_view utf8) {
   HoldRedraw();
   const WPARAM end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
+  editing_ = true;
   SendMessageW(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
   const std::wstring text = WideLines(utf8);
   SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  editing_ = false;
+  if (lines_ >= 0) lines_ += static_cast<int>(std::count(utf8.begin(), utf8.end(), '\n'));
+}
+
+void LogEdit::TextChanged() {
+  if (!editing_) lines_ = -1;
 }
 
 int LogEdit::LogLineCount() {
-  const std::wstring text = Text();
-  return static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
+  if (lines_ < 0) {
+    const std::wstring text = Text();
+    lines_ = static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
+  }
+  return lines_;
 }
 
 void LogEdit::RemoveFirstLogLines(int count) {
@@ -83,12 +93,18 @@ void LogEdit::RemoveFirstLogLines(int count) {
     end = lineBreak == std::wstring::npos ? text.size() : lineBreak + 1;
   }
   HoldRedraw();
+  editing_ = true;
   SendMessageW(edit_, EM_SETSEL, 0, static_cast<LPARAM>(end));
   SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+  editing_ = false;
+  lines_ = -1;  // counted anew at the next question; trims are rare
 }
 
 void LogEdit::ClearLog() {
+  editing_ = true;
   SetWindowTextW(edit_, L"");
+  editing_ = false;
+  lines_ = 1;
   SendMessageW(edit_, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 

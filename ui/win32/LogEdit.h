@@ -30,6 +30,9 @@ class LogEdit final : public window::LogView {
   void StartLogTimer(int ms) override;
   void StopLogTimer() override;
 
+  // The owner got EN_CHANGE from the control: the user may have typed or pasted.
+  void TextChanged();
+
   // The owner got WM_TIMER kTimerId (token 0) or kDueMessage (its wParam): true when the log's
   // due time has come and was not replaced or stopped since.
   bool TimerFired(WPARAM token);
@@ -43,6 +46,10 @@ class LogEdit final : public window::LogView {
   HWND edit_;
   WPARAM generation_ = 0;  // of the due time asked for last
   bool redrawHeld_ = false;
+  // Lines as the log counts them, kept up to date across its own edits, since reading the
+  // whole text of a full log costs a tenth of a second; -1 after the user's edits: counted anew.
+  int lines_ = 1;
+  bool editing_ = false;  // the log's own edit is under way
 };
 
 }  // namespace zeltrak::ui::win32

@@ -126,8 +126,8 @@ void MainWindow::CreateControls(HINSTANCE instance) {
     if (design.kind == ControlKind::kLog) {
       log_ = std::make_unique<LogEdit>(window_, instance, IdOf(design.control));
       controls_[i] = log_->Handle();
-      const std::wstring start = WideLines(window::kLogStartText);
-      SetWindowTextW(controls_[i], start.c_str());
+      log_->AppendLogText(window::kLogStartText);
+      log_->ShowLogEnd();
       continue;
     }
     const std::wstring text = Wide(design.text);
@@ -340,6 +340,9 @@ void MainWindow::OnCommand(int id, int code) {
       }
       return;
     }
+    case ControlKind::kLog:
+      if (code == EN_CHANGE) log_->TextChanged();
+      return;
     case ControlKind::kSourceList:
       if (code != CBN_SELCHANGE) return;
       Guarded([this, control, handle] {
