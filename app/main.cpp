@@ -11,6 +11,7 @@
 
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
+#include "app/ModelOptions.h"
 #include "app/ProgramEnd.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
@@ -25,24 +26,6 @@ namespace {
 
 using zeltrak::app::ParsedStart;
 
-zeltrak::window::WindowOptions FormOptions(const zeltrak::app::StartOptions& start) {
-  zeltrak::window::WindowOptions form;
-  form.defaultPort = start.port;
-  form.bindAddress = start.bindAddress;
-  form.cursorControl = start.cursorControl;
-  form.monitor = start.monitor;
-  if (!start.allow.empty()) {
-    form.senderCheck =
-        [filter = zeltrak::net::SenderFilter(start.allow)](std::uint32_t address) mutable {
-          const auto verdict = filter.Check(address);
-          const std::string note = zeltrak::net::SenderFilter::Note(verdict, address);
-          if (!note.empty()) std::fprintf(stderr, "zeltrak: %s\n", note.c_str());
-          return verdict == zeltrak::net::SenderFilter::Verdict::kAllowed;
-        };
-  }
-  return form;
-}
-
 // Runs the windows until the event loop ends, however it is asked to, and then lets go of every
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
@@ -50,7 +33,10 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
   std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
   const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
-  zeltrak::ui::qt::MainWindow mainWindow(*backend, settings, FormOptions(options));
+  zeltrak::ui::qt::MainWindow mainWindow(
+      *backend, settings, zeltrak::app::ModelOptions(options, [](const std::string& line) {
+        std::fprintf(stderr, "zeltrak: %s\n", line.c_str());
+      }));
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;
   mainWindow.SetReferenceWindows(&keycodes, &ascii);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ModelOptions.h"
 #include "app/StartOptions.h"
 #include "app/windows/ConsoleText.h"
 #include "app/windows/EndRequests.h"
 #include "input/BackendChoice.h"
 #include "input/windows/Win32Desktop.h"
 #include "locale/SystemRegionalSettings.h"
-#include "net/SenderFilter.h"
 #include "ui/win32/MainWindow.h"
 #include "window/WindowModel.h"
 
@@ -39,24 +39,15 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
-zeltrak::window::WindowOptions ModelOptions(const zeltrak::app::StartOptions& start) {
-  zeltrak::window::WindowOptions options;
-  options.defaultPort = start.port;
-  options.bindAddress = start.bindAddress;
-  options.cursorControl = start.cursorControl;
-  options.monitor = start.monitor;
-  if (!start.allow.empty()) {
-    options.senderCheck =
-        [filter = zeltrak::net::SenderFilter(start.allow)](std::uint32_t address) mutable {
-          const auto verdict = filter.Check(address);
-          const std::string note = zeltrak::net::SenderFilter::Note(verdict, address);
-          if (!note.empty()) zeltrak::app::windows::SayText("zeltrak: " + note + "\n", true, false);
-          return verdict == zeltrak::net::SenderFilter::Verdict::kAllowed;
-        };
-  }
+// With the pacing the system's edit control needs.
+zeltrak::window::WindowOptions WindowsModelOptions(const zeltrak::app::StartOptions& start) {
+  zeltrak::window::WindowOptions options =
+      zeltrak::app::ModelOptions(start, [](const std::string& line) {
+        zeltrak::app::windows::SayText("zeltrak: " + line + "\n", true, false);
+      });
   // The system's edit control is dear: under Wine each edit costs tens of milliseconds and
-  // each line it lays out a fifth of one more. A take at most four times a second, of at most
-  // 500 lines, keeps the window answering within about a tenth of a second; a flood's lines
+  // each line it lays out a fifth of a millisecond more. A take at most four times a second, of at
+  // most 500 lines, keeps the window answering within about a tenth of a second; a flood's lines
   // wait in the model's bounded queue. A trim only once 10,000 lines beyond the bound gathered.
   options.logPacing.frameMs = 250;
   options.logPacing.linesPerEdit = 500;
@@ -85,7 +76,7 @@ int main() {
 
   zeltrak::ui::win32::MainWindow view(GetModuleHandleW(nullptr));
   zeltrak::window::WindowModel model(view, view.Log(), *desktop, settings,
-                                     ModelOptions(start.options));
+                                     WindowsModelOptions(start.options));
   view.Attach(model);
   const zeltrak::app::windows::EndRequests endRequests(view.Handle());
   model.Start();

@@ -34,6 +34,16 @@ check "port line" 7301 "$(probe text Zeltrak $ID_PORT)"
 check "port entry" 7301 "$(probe text Zeltrak $ID_PORT_ENTRY)"
 check "sources" "Float 1 Float 2 Int 1" \
   "$(grep -F '|ComboBox|' "$work/controls" | sort -n | cut -d'|' -f3 | tr '\n' ' ' | sed 's/ $//')"
+# The reference windows, with every line of their lists.
+probe click Zeltrak 129 >/dev/null
+probe click Zeltrak 130 >/dev/null
+reference_shown() { probe controls "$1" >"$work/reference" && grep -qF "$2" "$work/reference"; }
+for reference in "Special Keycodes|VK_OEM_CLEAR = 254;" "ASCII-Codes|127 DEL"; do
+  title=${reference%%|*}
+  wait_until 20 reference_shown "$title" "${reference#*|}" && echo "ok: $title shows its last line" ||
+    { echo "FAIL: $title: $(head -c 300 "$work/reference")" >&2; failures=$((failures + 1)); }
+  probe close "$title" >/dev/null || true
+done
 check "listening on 7301" yes "$(ss -Huln 'sport = :7301' | grep -q . && echo yes || echo no)"
 
 # ---- The log: the same datagrams to zeltrak.exe and to the Linux trace

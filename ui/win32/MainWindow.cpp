@@ -6,6 +6,7 @@
 
 #include "ui/win32/Scale.h"
 #include "ui/win32/WideText.h"
+#include "ui/win32/WindowClass.h"
 #include "window/ErrorBoxRule.h"
 #include "window/WindowModel.h"
 
@@ -71,27 +72,12 @@ DWORD StyleOf(ControlKind kind) {
   return child;
 }
 
-void RegisterOnce(HINSTANCE instance) {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window knows its object
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-  registered = true;
-}
-
 COLORREF ColourRef(window::Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance) {
-  RegisterOnce(instance);
+  RegisterWindowClass(instance, kClassName);
   const std::wstring title = Wide(window::kMainWindowTitle);
   window_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, window::kMainWindowWidth,

@@ -4,27 +4,13 @@
 
 #include "ui/win32/Scale.h"
 #include "ui/win32/WideText.h"
+#include "ui/win32/WindowClass.h"
 #include "window/ReferenceLists.h"
 
 namespace zeltrak::ui::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"ZeltrakReference";
-
-void RegisterOnce(HINSTANCE instance) {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window once it knows its object
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-  registered = true;
-}
 
 std::wstring JoinedLines(window::Reference which) {
   std::string text;
@@ -41,7 +27,7 @@ ReferenceWindow::ReferenceWindow(HINSTANCE instance, window::Reference which)
     : design_(window::DesignOf(which)),
       style_(design_.toolWindow ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW),
       exStyle_(design_.toolWindow ? WS_EX_TOOLWINDOW : 0) {
-  RegisterOnce(instance);
+  RegisterWindowClass(instance, kClassName);
   const std::wstring title = Wide(design_.title);
   window_ = CreateWindowExW(exStyle_, kClassName, title.c_str(), style_, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, nullptr);

@@ -21,23 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/WideText.h"
+
 namespace {
 
-std::wstring Wide(const char* utf8) {
-  const int count = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(count > 0 ? count - 1 : 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), count);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int count =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(count), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), count, nullptr, nullptr);
-  return utf8;
-}
+using zeltrak::ui::win32::Utf8;
+using zeltrak::ui::win32::Wide;
 
 std::wstring TextOf(HWND window) {
   const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
