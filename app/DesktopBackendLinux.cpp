@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
 #include "input/uinput/UinputDesktop.h"
 #ifdef ZELTRAK_HAVE_X11
@@ -28,6 +30,17 @@ QRect VirtualDesktop() {
   return screen != nullptr ? screen->virtualGeometry() : QRect();
 }
 
+// Qt's screens relative to the virtual desktop's corner.
+std::vector<input::DesktopRect> ScreenBoxes() {
+  const QRect desktop = VirtualDesktop();
+  std::vector<input::DesktopRect> boxes;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect box = screen->geometry().translated(-desktop.topLeft());
+    boxes.push_back({box.x(), box.y(), box.width(), box.height()});
+  }
+  return boxes;
+}
+
 // Stands in when no backend can act: the program goes on receiving and logging, the desktop
 // is left alone, and the status lines show what Qt knows of the screen and the cursor.
 class InactiveDesktop final : public input::DesktopInput {
@@ -43,6 +56,8 @@ class InactiveDesktop final : public input::DesktopInput {
   void SetCursorPos(std::int32_t, std::int32_t) override {}
   void MouseEvent(input::MouseAction) override {}
   void KeybdEvent(std::uint8_t, std::uint8_t, input::KeyAction) override {}
+  void MouseWheel(input::ScrollAxis, std::int32_t) override {}
+  void TypeText(std::u32string_view) override {}
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     return input::UsScanCodeOf(code);
   }
@@ -52,6 +67,9 @@ class InactiveDesktop final : public input::DesktopInput {
     return static_cast<std::int32_t>(std::max<qsizetype>(QGuiApplication::screens().size(), 1));
   }
   bool MouseWheelPresent() override { return false; }
+  std::optional<input::DesktopRect> MonitorRect(std::int32_t number) override {
+    return input::NthMonitor(ScreenBoxes(), number);
+  }
 };
 
 struct Attempt {
@@ -77,7 +95,8 @@ Attempt Open(BackendKind backend) {
     case BackendKind::kUinput: {
       const QRect desktop = VirtualDesktop();
       input::uinput::UinputOpening opening = input::uinput::OpenUinputDesktop(
-          input::uinput::SystemKernel(), desktop.width(), desktop.height());
+          input::uinput::SystemKernel(), desktop.width(), desktop.height(),
+          input::uinput::kUinputPath, ScreenBoxes());
       return {std::move(opening.desktop), opening.error};
     }
     case BackendKind::kWindows:  // the Windows build's, never chosen here

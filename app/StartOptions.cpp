@@ -54,6 +54,27 @@ std::optional<std::string> ApplyBackend(const std::string& value, StartOptions& 
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyScreen(const std::string& value, StartOptions& options) {
+  constexpr int kMostScreens = 64;
+  int screen = 0;
+  bool number = !value.empty();
+  for (const char c : value) {
+    if (c < '0' || c > '9' || screen > kMostScreens) {
+      number = false;
+      break;
+    }
+    screen = screen * 10 + (c - '0');
+  }
+  if (value == "all") {
+    options.screen = 0;
+  } else if (number && screen >= 1 && screen <= kMostScreens) {
+    options.screen = screen;
+  } else {
+    return BadValue("screen", value, "all, or a monitor from 1 to 64");
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ApplyCursorControl(const std::string&, StartOptions& options) {
   options.cursorControl = true;
   return std::nullopt;
@@ -80,6 +101,7 @@ constexpr Option kOptions[] = {
     {"bind", "", true, Action::kRun, ApplyBind},
     {"allow", "", true, Action::kRun, ApplyAllow},
     {"backend", "", true, Action::kRun, ApplyBackend},
+    {"screen", "", true, Action::kRun, ApplyScreen},
     {"cursor-control", "", false, Action::kRun, ApplyCursorControl},
     {"no-monitor", "", false, Action::kRun, ApplyNoMonitor},
 };
@@ -195,6 +217,9 @@ Options:
                        pointer and keyboard) or uinput (/dev/uinput) instead of the one
                        chosen from the session; one line on standard error names the one
                        in use
+  --screen N           map the cursor commands onto monitor N alone (1, 2 ...: the monitors
+                       numbered left to right, then top to bottom); the screen line shows
+                       its size. --screen all, the default, maps them onto the desktop
   --cursor-control     start with "Cursorcontrol" ticked
   --no-monitor         start with "OSCMonitor" unticked
   --help               show this text

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/ProgramEnd.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
+#include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "net/SenderFilter.h"
 #include "ui/qt/ErrorBox.h"
@@ -26,6 +28,15 @@ namespace {
 
 using zeltrak::app::ParsedStart;
 
+// Says so when the monitor --screen chose is not there at start.
+void CheckScreen(zeltrak::input::DesktopInput& desktop, int screen) {
+  if (desktop.MonitorRect(screen)) return;
+  std::fprintf(stderr,
+               "zeltrak: the desktop has no monitor %d; the whole desktop stands in while it "
+               "is missing\n",
+               screen);
+}
+
 // Runs the windows until the event loop ends, however it is asked to, and then lets go of every
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
@@ -33,8 +44,16 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
   std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
   const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
+  // The commands act on all of the desktop, or on the monitor --screen chose.
+  std::optional<zeltrak::input::OneMonitorDesktop> oneMonitor;
+  if (options.screen != 0) {
+    CheckScreen(*backend, options.screen);
+    oneMonitor.emplace(*backend, options.screen);
+  }
+  zeltrak::input::DesktopInput& desktop =
+      oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
   zeltrak::ui::qt::MainWindow mainWindow(
-      *backend, settings, zeltrak::app::ModelOptions(options, [](const std::string& line) {
+      desktop, settings, zeltrak::app::ModelOptions(options, [](const std::string& line) {
         std::fprintf(stderr, "zeltrak: %s\n", line.c_str());
       }));
   zeltrak::ui::qt::KeycodesWindow keycodes;

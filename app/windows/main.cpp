@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/windows/ConsoleText.h"
 #include "app/windows/EndRequests.h"
 #include "input/BackendChoice.h"
+#include "input/OneMonitorDesktop.h"
 #include "input/windows/Win32Desktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "ui/win32/MainWindow.h"
@@ -71,11 +73,24 @@ int main() {
   const zeltrak::input::BackendDecision decision =
       zeltrak::input::WindowsBackend(start.options.backend);
   zeltrak::app::windows::SayText(decision.line + "\n", true, false);
-  const std::unique_ptr<zeltrak::input::DesktopInput> desktop =
+  const std::unique_ptr<zeltrak::input::DesktopInput> backend =
       zeltrak::input::windows::OpenWin32Desktop();
+  // The commands act on all of the desktop, or on the monitor --screen chose.
+  std::optional<zeltrak::input::OneMonitorDesktop> oneMonitor;
+  if (start.options.screen != 0) {
+    if (!backend->MonitorRect(start.options.screen)) {
+      zeltrak::app::windows::SayText("zeltrak: the desktop has no monitor " +
+                                         std::to_string(start.options.screen) +
+                                         "; the whole desktop stands in while it is missing\n",
+                                     true, false);
+    }
+    oneMonitor.emplace(*backend, start.options.screen);
+  }
+  zeltrak::input::DesktopInput& desktop =
+      oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
 
   zeltrak::ui::win32::MainWindow view(GetModuleHandleW(nullptr));
-  zeltrak::window::WindowModel model(view, view.Log(), *desktop, settings,
+  zeltrak::window::WindowModel model(view, view.Log(), desktop, settings,
                                      WindowsModelOptions(start.options));
   view.Attach(model);
   const zeltrak::app::windows::EndRequests endRequests(view.Handle());

@@ -32,13 +32,18 @@ pids+=($!)
 wev_ready() { [[ "$(window wev | jq -r '"\(.fullscreen_mode) \(.focused)"')" == "1 true" ]]; }
 wait_until 20 wev_ready || fail "wev did not come up fullscreen and focused"
 
-# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM".
+# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM",
+# "axis AXIS VALUE", "discrete AXIS STEPS" (wev names the discrete step "axis_stop").
 events() {
   awk '
     /wl_pointer\] motion:/ { sub(/.*x, y: /, ""); sub(/,/, ""); print "motion " $1 " " $2 }
     /wl_pointer\] button:/ { match($0, /button: [0-9]+/); b = substr($0, RSTART + 8, RLENGTH - 8)
                              match($0, /\((pressed|released)\)/); print "button " b " " substr($0, RSTART + 1, RLENGTH - 2) }
     /wl_keyboard\] key:/   { state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
+    /wl_pointer\] axis: time:/ { match($0, /\((vertical|horizontal)\)/); a = substr($0, RSTART + 1, RLENGTH - 2)
+                                sub(/.*value: /, ""); print "axis " a " " $1 }
+    /wl_pointer\] axis_[a-z0-9]+: axis: .*discrete:/ { match($0, /\((vertical|horizontal)\)/); a = substr($0, RSTART + 1, RLENGTH - 2)
+                                sub(/.*discrete: /, ""); print "discrete " a " " $1 }
   ' "$work/wev.log"
 }
 event_count() { events | wc -l; }
@@ -58,11 +63,7 @@ await_sentinel "$from"
 
 while IFS='|' read -r what commands expected; do
   from=$(event_count)
-  IFS=';' read -ra list <<<"$commands"
-  for command in "${list[@]}"; do
-    read -ra argv <<<"$command"
-    osc "${argv[@]}"
-  done
+  osc_each "$commands"
   await_sentinel "$from"
   check "$what" "$(printf '%b' "$expected")" "$(since "$from")"
 done <<'CASES'
@@ -75,6 +76,13 @@ the cursor beyond two edges stays on the layout|/CURSOR ff 2.0 -1.0|motion 1279.
 left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
 right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
 a point on the left-hand output is off wev's surface|/cursor ff 0.1 0.9|
+back onto wev's surface: it enters, no motion|/cursor ff 0.75 0.5|
+middle button down and up|/cursor/middle/down;/cursor/middle/up|button 274 pressed\nbutton 274 released
+side buttons down and up|/cursor/back/down;/cursor/back/up;/cursor/forward/down;/cursor/forward/up|button 275 pressed\nbutton 275 released\nbutton 276 pressed\nbutton 276 released
+wheel one notch up: negative on Wayland|/cursor/wheel f 1.0|discrete vertical -1\naxis vertical -15.000000
+half a notch down twice: fine steps, then the notch|/cursor/wheel f -0.5;/cursor/wheel f -0.5|axis vertical 7.500000\ndiscrete vertical 1\naxis vertical 7.500000
+horizontal wheel right and left|/cursor/hwheel f 1.0;/cursor/hwheel f -1.0|discrete horizontal 1\naxis horizontal 15.000000\ndiscrete horizontal -1\naxis horizontal -15.000000
+text typed as its keysyms, then keys by code as before|/key/text s ü€;/key/down/65;/key/up/65|key pressed udiaeresis\nkey released udiaeresis\nkey pressed EuroSign\nkey released EuroSign\nkey pressed a\nkey released a
 CASES
 
 finish
