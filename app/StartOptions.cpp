@@ -1,143 +1,216 @@
 #include "app/StartOptions.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "input/ConvertInteger.h"
 
 namespace zeltrak::app {
 namespace {
 
-struct Declared {
-  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
-  QCommandLineOption version{QStringLiteral("version")};
-  QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("N")};
-  QCommandLineOption cursorControl{QStringLiteral("cursor-control")};
-  QCommandLineOption noMonitor{QStringLiteral("no-monitor")};
-  QCommandLineOption resetSettings{QStringLiteral("reset-settings")};
-  QCommandLineOption bind{QStringLiteral("bind"), QString(), QStringLiteral("ADDR")};
-  QCommandLineOption allow{QStringLiteral("allow"), QString(), QStringLiteral("ADDR[/BITS]")};
-  QCommandLineOption backend{QStringLiteral("backend"), QString(), QStringLiteral("NAME")};
-  QCommandLineOption screen{QStringLiteral("screen"), QString(), QStringLiteral("N")};
-};
+using Action = ParsedStart::Action;
 
-// More monitors than any desktop has.
-constexpr int kMostScreens = 64;
-
-QString BadValue(const QString& option, const QString& value, const char* wanted) {
-  return QStringLiteral("bad value '%1' for --%2 (%3)").arg(value, option, QLatin1String(wanted));
+std::string BadValue(std::string_view option, const std::string& value, std::string_view wanted) {
+  return "bad value '" + value + "' for --" + std::string(option) + " (" + std::string(wanted) +
+         ")";
 }
 
-// An option name as it stands on the command line, with its dashes.
-QString AsTyped(const QStringList& arguments, const QString& name) {
-  for (const QString& argument : arguments) {
-    for (const QString& dashes : {QStringLiteral("--"), QStringLiteral("-")}) {
-      const QString option = dashes + name;
-      if (argument == option || argument.startsWith(option + QLatin1Char('='))) return option;
-    }
+// Each takes one value of its option (empty for a switch) and returns what was wrong, or
+// nothing.
+using Apply = std::optional<std::string> (*)(const std::string& value, StartOptions& options);
+
+std::optional<std::string> ApplyPort(const std::string& value, StartOptions& options) {
+  // Written as Set Port accepts it (decimal, $hex, 0xhex); 0 is no port to listen on.
+  const input::ConvertedInteger number = input::ConvertInteger(value);
+  if (number.errorPosition != 0 || number.value < 1 || number.value > 65535) {
+    return BadValue("port", value, "a port from 1 to 65535");
   }
-  return name;
+  options.port = number.value;
+  options.portGiven = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyBind(const std::string& value, StartOptions& options) {
+  const auto address = net::ParseIPv4(value);
+  if (!address) return BadValue("bind", value, "an IPv4 address");
+  // 0.0.0.0 is every local address, as without the option.
+  options.bindAddress = *address != 0 ? net::IPv4Text(*address) : std::string();
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyAllow(const std::string& value, StartOptions& options) {
+  const auto range = net::ParseAddressRange(value);
+  if (!range) {
+    return BadValue("allow", value, "an IPv4 address, or ADDR/BITS with BITS 0 to 32");
+  }
+  options.allow.push_back(*range);
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyBackend(const std::string& value, StartOptions& options) {
+  options.backend = input::ParseBackendName(value);
+  if (!options.backend) return BadValue("backend", value, "x11, wayland or uinput");
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyScreen(const std::string& value, StartOptions& options) {
+  constexpr int kMostScreens = 64;
+  int screen = 0;
+  bool number = !value.empty();
+  for (const char c : value) {
+    if (c < '0' || c > '9' || screen > kMostScreens) {
+      number = false;
+      break;
+    }
+    screen = screen * 10 + (c - '0');
+  }
+  if (value == "all") {
+    options.screen = 0;
+  } else if (number && screen >= 1 && screen <= kMostScreens) {
+    options.screen = screen;
+  } else {
+    return BadValue("screen", value, "all, or a monitor from 1 to 64");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyCursorControl(const std::string&, StartOptions& options) {
+  options.cursorControl = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyNoMonitor(const std::string&, StartOptions& options) {
+  options.monitor = false;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyResetSettings(const std::string&, StartOptions& options) {
+  options.resetSettings = true;
+  return std::nullopt;
+}
+
+struct Option {
+  std::string_view name;
+  std::string_view alias;  // a second name, e.g. "h"
+  bool takesValue;
+  Action action;  // kHelp and kVersion end the start; kRun options apply
+  Apply apply;
+};
+
+// Applied in this order after the whole line was read, so help and version win over the rest.
+constexpr Option kOptions[] = {
+    {"help", "h", false, Action::kHelp, nullptr},
+    {"version", "", false, Action::kVersion, nullptr},
+    {"port", "", true, Action::kRun, ApplyPort},
+    {"bind", "", true, Action::kRun, ApplyBind},
+    {"allow", "", true, Action::kRun, ApplyAllow},
+    {"backend", "", true, Action::kRun, ApplyBackend},
+    {"screen", "", true, Action::kRun, ApplyScreen},
+    {"cursor-control", "", false, Action::kRun, ApplyCursorControl},
+    {"no-monitor", "", false, Action::kRun, ApplyNoMonitor},
+    {"reset-settings", "", false, Action::kRun, ApplyResetSettings},
+};
+
+// The options Qt's application object and its platform plugins take out of the command line,
+// with or without a value after them.
+constexpr std::string_view kToolkitOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                                         "platformtheme",   "plugin",
+                                                         "qwindowgeometry", "geometry",
+                                                         "qwindowtitle",    "title",
+                                                         "qwindowicon",     "icon",
+                                                         "display",         "name",
+                                                         "session",         "style",
+                                                         "stylesheet",      "qmljsdebugger"};
+constexpr std::string_view kToolkitSwitches[] = {"reverse", "sync",        "nograb",
+                                                 "dograb",  "widgetcount", "testability"};
+
+template <typename Range>
+bool Holds(const Range& names, std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 }  // namespace
 
-ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
+ParsedStart ParseStartOptions(const std::vector<std::string>& arguments, Pass pass) {
   ParsedStart result;
-  const auto fail = [&result](QString message) {
-    result.action = ParsedStart::Action::kBadCommandLine;
+  const auto fail = [&result](std::string message) {
+    result.action = Action::kBadCommandLine;
     result.error = std::move(message);
     return result;
   };
 
-  Declared declared;
-  QCommandLineParser parser;
-  // "-platform" is one word, as Qt reads it, not the letters p, l, a ...
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.addOptions({declared.help, declared.version, declared.port, declared.cursorControl,
-                     declared.noMonitor, declared.resetSettings, declared.bind, declared.allow,
-                     declared.backend, declared.screen});
-  const bool parsed = parser.parse(arguments);
-  // Only unknown options (Qt's own, maybe) leave the error text starting so.
-  const bool onlyUnknown = parser.errorText().startsWith(QLatin1String("Unknown option"));
-  if (!parsed && !(lenient && onlyUnknown)) {
-    if (!onlyUnknown) return fail(parser.errorText());
-    return fail(QStringLiteral("unknown option '%1'")
-                    .arg(AsTyped(arguments, parser.unknownOptionNames()[0])));
-  }
-  if (parser.isSet(declared.help)) {
-    result.action = ParsedStart::Action::kHelp;
-    return result;
-  }
-  if (parser.isSet(declared.version)) {
-    result.action = ParsedStart::Action::kVersion;
-    return result;
-  }
-  if (!lenient && !parser.positionalArguments().isEmpty()) {
-    return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[0]));
+  // Every value given, per option of the table (an empty one for a switch), in order.
+  std::vector<std::vector<std::string>> given(std::size(kOptions));
+  std::optional<std::string> stray;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      if (!stray) stray = argument;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "-port" is "--port", and "-platform" one word, as Qt reads it.
+    const std::size_t equals = argument.find('=');
+    const std::string typed = argument.substr(0, equals);
+    const std::string_view name = std::string_view(typed).substr(typed[1] == '-' ? 2 : 1);
+    const bool valueAttached = equals != std::string::npos;
+
+    const auto option =
+        std::find_if(std::begin(kOptions), std::end(kOptions), [name](const Option& o) {
+          return o.name == name || (!o.alias.empty() && o.alias == name);
+        });
+    if (option == std::end(kOptions)) {
+      if (pass == Pass::kLetToolkitOptionsThrough) {
+        if (Holds(kToolkitOptionsWithValue, name)) {
+          if (!valueAttached) ++i;
+          continue;
+        }
+        if (Holds(kToolkitSwitches, name)) continue;
+      }
+      return fail("unknown option '" + typed + "'");
+    }
+    std::string value;
+    if (option->takesValue) {
+      if (valueAttached) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return fail("Missing value after '" + typed + "'.");
+      }
+    } else if (valueAttached) {
+      return fail("Unexpected value after '" + typed + "'.");
+    }
+    given[static_cast<std::size_t>(option - std::begin(kOptions))].push_back(std::move(value));
   }
 
-  StartOptions& options = result.options;
-  if (parser.isSet(declared.port)) {
-    const QString text = parser.value(declared.port);
-    // Written as Set Port accepts it (decimal, $hex, 0xhex); 0 is no port to listen on.
-    const input::ConvertedInteger number = input::ConvertInteger(text.toStdString());
-    if (number.errorPosition != 0 || number.value < 1 || number.value > 65535) {
-      return fail(BadValue(QStringLiteral("port"), text, "a port from 1 to 65535"));
-    }
-    options.port = number.value;
-    options.portGiven = true;
-  }
-  if (parser.isSet(declared.bind)) {
-    const QString text = parser.value(declared.bind);
-    const auto address = net::ParseIPv4(text.toStdString());
-    if (!address) return fail(BadValue(QStringLiteral("bind"), text, "an IPv4 address"));
-    // 0.0.0.0 is every local address, as without the option.
-    if (*address != 0) options.bindAddress = net::IPv4Text(*address);
-  }
-  for (const QString& text : parser.values(declared.allow)) {
-    const auto range = net::ParseAddressRange(text.toStdString());
-    if (!range) {
-      return fail(BadValue(QStringLiteral("allow"), text,
-                           "an IPv4 address, or ADDR/BITS with BITS 0 to 32"));
-    }
-    options.allow.push_back(*range);
-  }
-  if (parser.isSet(declared.backend)) {
-    const QString text = parser.value(declared.backend);
-    options.backend = input::ParseBackendName(text.toStdString());
-    if (!options.backend) {
-      return fail(BadValue(QStringLiteral("backend"), text, "x11, wayland or uinput"));
+  for (std::size_t o = 0; o < std::size(kOptions); ++o) {
+    if (kOptions[o].action != Action::kRun && !given[o].empty()) {
+      result.action = kOptions[o].action;
+      return result;
     }
   }
-  if (parser.isSet(declared.screen)) {
-    const QString text = parser.value(declared.screen);
-    bool number = false;
-    const int screen = text.toInt(&number, 10);
-    if (text == QLatin1String("all")) {
-      options.screen = 0;
-    } else if (number && screen >= 1 && screen <= kMostScreens && text.front().isDigit()) {
-      options.screen = screen;
-    } else {
-      return fail(BadValue(QStringLiteral("screen"), text, "all, or a monitor from 1 to 64"));
+  if (stray) return fail("unexpected argument '" + *stray + "'");
+  for (std::size_t o = 0; o < std::size(kOptions); ++o) {
+    for (const std::string& value : given[o]) {
+      if (auto error = kOptions[o].apply(value, result.options)) return fail(std::move(*error));
     }
   }
-  options.cursorControl = parser.isSet(declared.cursorControl);
-  options.monitor = !parser.isSet(declared.noMonitor);
-  options.resetSettings = parser.isSet(declared.resetSettings);
   return result;
 }
 
-QString StartUsage() {
-  return QStringLiteral(R"(Usage: zeltrak [OPTIONS]
+std::string StartUsage() {
+  return R"(Usage: zeltrak [OPTIONS]
 
 Turns OSC messages arriving over UDP into cursor moves, clicks and key presses on this desktop.
 Without options it listens on UDP port 7000 on every local IPv4 address and handles every
 sender; anyone who can reach that port can steer this desktop.
-
-The port, OSCMonitor, the three sources and the window's place set in the window are
-remembered for the next start; options given here win over them. Cursorcontrol is never
-remembered.
 
 Options:
   --port N             listen on UDP port N (1 to 65535) instead of 7000
@@ -145,9 +218,8 @@ Options:
                        on this machine; Set Port keeps it
   --allow ADDR[/BITS]  handle datagrams only from this sender or network (e.g. 192.168.1.0/24);
                        repeatable; others are dropped unread, and each refused address is
-                       named once on standard error and in the log. Sender addresses can
-                       be forged: this narrows exposure on a trusted network and is no
-                       authentication
+                       named once on standard error. Sender addresses can be forged: this
+                       narrows exposure on a trusted network and is no authentication
   --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
                        pointer and keyboard) or uinput (/dev/uinput) instead of the one
                        chosen from the session; one line on standard error names the one
@@ -164,25 +236,27 @@ Options:
 
 Exit status: 0 when the window was closed, 1 when no display could be reached, 2 on a bad
 command line.
-)");
+)";
+}
+
+StartReply ReplyToStart(const ParsedStart& parsed) {
+  switch (parsed.action) {
+    case Action::kHelp:
+      return {StartUsage(), false, 0};
+    case Action::kVersion:
+      return {std::string("zeltrak ") + ZELTRAK_VERSION + "\n", false, 0};
+    case Action::kBadCommandLine:
+      return {"zeltrak: " + parsed.error + "\n\n" + StartUsage(), true, 2};
+    case Action::kRun:
+      break;
+  }
+  return {};
 }
 
 int ReportParsedStart(const ParsedStart& parsed) {
-  switch (parsed.action) {
-    case ParsedStart::Action::kHelp:
-      std::fputs(StartUsage().toLocal8Bit().constData(), stdout);
-      return 0;
-    case ParsedStart::Action::kVersion:
-      std::printf("zeltrak %s\n", ZELTRAK_VERSION);
-      return 0;
-    case ParsedStart::Action::kBadCommandLine:
-      std::fprintf(stderr, "zeltrak: %s\n\n%s", parsed.error.toLocal8Bit().constData(),
-                   StartUsage().toLocal8Bit().constData());
-      return 2;
-    case ParsedStart::Action::kRun:
-      break;
-  }
-  return 0;
+  const StartReply reply = ReplyToStart(parsed);
+  std::fputs(reply.text.c_str(), reply.isError ? stderr : stdout);
+  return reply.exitStatus;
 }
 
 }  // namespace zeltrak::app

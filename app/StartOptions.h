@@ -1,10 +1,8 @@
 #pragma once
-// The command line of zeltrak. Every option is opt-in: without one the program starts as it
-// always has (port 7000 on all local addresses, every sender handled, "Cursorcontrol" unticked,
-// "OSCMonitor" ticked).
+// The command line of zeltrak, the same on every desktop. Every option is opt-in: without one
+// the program starts as it always has (port 7000 on all local addresses, every sender handled,
+// "Cursorcontrol" unticked, "OSCMonitor" ticked).
 
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,19 +28,30 @@ struct ParsedStart {
   enum class Action { kRun, kHelp, kVersion, kBadCommandLine };
   Action action = Action::kRun;
   StartOptions options;
-  QString error;  // what was wrong, for kBadCommandLine
+  std::string error;  // what was wrong, for kBadCommandLine
 };
 
-// Parses the arguments, the program name first. The first pass runs before the application
-// object exists and must let Qt's own options (-platform, -display ...) through: `lenient`
-// ignores unknown options and stray arguments there, and only help, version and bad values of
-// known options end the start early. The second pass, over what Qt left, is strict.
-ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient);
+// How the arguments are read. The Linux program reads them first with kLetToolkitOptionsThrough,
+// before the display is opened, so that a bad command line never needs one: Qt's own options
+// (-platform, -display ...) and their values pass, anything else unknown is an error. What Qt
+// leaves is read again kStrict.
+enum class Pass { kStrict, kLetToolkitOptionsThrough };
 
-QString StartUsage();
+// Parses the arguments, the program name first.
+ParsedStart ParseStartOptions(const std::vector<std::string>& arguments, Pass pass);
 
-// Prints help, version or the error with the usage; returns the exit status (0, or 2 for a
-// bad command line).
+std::string StartUsage();
+
+// What a start that ends early says: the text, whether it is an error (standard error, or an
+// error box), and the exit status (0, or 2 for a bad command line). Nothing for kRun.
+struct StartReply {
+  std::string text;
+  bool isError = false;
+  int exitStatus = 0;
+};
+StartReply ReplyToStart(const ParsedStart& parsed);
+
+// Prints the reply to standard output or standard error; returns its exit status.
 int ReportParsedStart(const ParsedStart& parsed);
 
 }  // namespace zeltrak::app

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
+#include "app/ModelOptions.h"
 #include "app/ProgramEnd.h"
 #include "app/QtWarnings.h"
 #include "app/StartOptions.h"
@@ -26,22 +29,6 @@
 namespace {
 
 using zeltrak::app::ParsedStart;
-
-zeltrak::window::WindowOptions FormOptions(const zeltrak::app::StartOptions& start,
-                                           zeltrak::window::SettingsStore& settingsStore) {
-  zeltrak::window::WindowOptions form;
-  form.defaultPort = start.port;
-  form.portGiven = start.portGiven;
-  form.bindAddress = start.bindAddress;
-  form.cursorControl = start.cursorControl;
-  form.monitor = start.monitor;
-  form.monitorGiven = !start.monitor;  // --no-monitor
-  form.allow = start.allow;
-  form.language = zeltrak::locale::UserLanguage();
-  form.settingsStore = &settingsStore;
-  form.resetSettings = start.resetSettings;
-  return form;
-}
 
 // Says so when the monitor --screen chose is not there at start.
 void CheckScreen(zeltrak::input::DesktopInput& desktop, int screen) {
@@ -68,7 +55,8 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   zeltrak::input::DesktopInput& desktop =
       oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
   zeltrak::ui::qt::SettingsFile settingsFile;
-  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, FormOptions(options, settingsFile));
+  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings,
+                                         zeltrak::app::ModelOptions(options, &settingsFile));
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;
   mainWindow.SetReferenceWindows(&keycodes, &ascii);
@@ -88,10 +76,10 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Help, version and bad values need no display, so they are answered before Qt starts.
-  QStringList rawArguments;
-  for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
-  if (const ParsedStart early = zeltrak::app::ParseStartOptions(rawArguments, true);
+  // Help, version and bad command lines need no display, so they are answered before Qt starts.
+  const std::vector<std::string> rawArguments(argv, argv + argc);
+  if (const ParsedStart early = zeltrak::app::ParseStartOptions(
+          rawArguments, zeltrak::app::Pass::kLetToolkitOptionsThrough);
       early.action != ParsedStart::Action::kRun) {
     return zeltrak::app::ReportParsedStart(early);
   }
@@ -100,7 +88,11 @@ int main(int argc, char** argv) {
   auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
   zeltrak::ui::qt::GuardedApplication app(argc, argv);
   displayGuard.reset();
-  const ParsedStart start = zeltrak::app::ParseStartOptions(QCoreApplication::arguments(), false);
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments()) {
+    arguments.push_back(argument.toLocal8Bit().toStdString());
+  }
+  const ParsedStart start = zeltrak::app::ParseStartOptions(arguments, zeltrak::app::Pass::kStrict);
   if (start.action != ParsedStart::Action::kRun) return zeltrak::app::ReportParsedStart(start);
 
   // The classic style: group captions on the frame line and flat controls, as designed.

@@ -1,10 +1,8 @@
 // The command line of zeltrak: what each option sets, what bad values say, and the pass that
-// lets Qt's own options through before the application object exists.
+// lets Qt's own options through before the display is opened.
 
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +13,11 @@ namespace zeltrak::app {
 namespace {
 
 using Action = ParsedStart::Action;
+using Arguments = std::vector<std::string>;
 
-ParsedStart Parse(QStringList arguments, bool lenient = false) {
-  arguments.prepend(QStringLiteral("zeltrak"));
-  return ParseStartOptions(arguments, lenient);
+ParsedStart Parse(Arguments arguments, bool lenient = false) {
+  arguments.insert(arguments.begin(), "zeltrak");
+  return ParseStartOptions(arguments, lenient ? Pass::kLetToolkitOptionsThrough : Pass::kStrict);
 }
 
 std::vector<net::AddressRange> Ranges(std::initializer_list<const char*> texts) {
@@ -46,7 +45,7 @@ TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
       Parse({"--port", "7123", "--cursor-control", "--no-monitor", "--bind=127.0.0.1", "--allow",
              "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput", "--screen", "2",
              "--reset-settings"});
-  ASSERT_EQ(parsed.action, Action::kRun) << parsed.error.toStdString();
+  ASSERT_EQ(parsed.action, Action::kRun) << parsed.error;
   EXPECT_EQ(parsed.options.port, 7123);
   EXPECT_TRUE(parsed.options.portGiven);
   EXPECT_TRUE(parsed.options.resetSettings);
@@ -96,7 +95,7 @@ TEST(StartOptionsTest, HelpAndVersionWinOverEverythingElse) {
 // Each bad command line names the option and the value that was wrong.
 TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
   struct {
-    QStringList arguments;
+    Arguments arguments;
     std::vector<const char*> said;
   } cases[] = {
       {{"--port", "0"}, {"--port", "'0'"}},
@@ -120,8 +119,10 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
   };
   for (const auto& c : cases) {
     const ParsedStart parsed = Parse(c.arguments);
-    const std::string error = parsed.error.toStdString();
-    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    const std::string& error = parsed.error;
+    std::string line;
+    for (const std::string& argument : c.arguments) line += argument + ' ';
+    SCOPED_TRACE(line);
     EXPECT_EQ(parsed.action, Action::kBadCommandLine);
     for (const char* part : c.said) EXPECT_NE(error.find(part), std::string::npos) << error;
   }
@@ -132,7 +133,7 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
 TEST(StartOptionsTest, FirstPassLetsQtOptionsThrough) {
   const ParsedStart qtOptions =
       Parse({"-platform", "offscreen", "--port", "7200", "-display", ":3"}, true);
-  ASSERT_EQ(qtOptions.action, Action::kRun) << qtOptions.error.toStdString();
+  ASSERT_EQ(qtOptions.action, Action::kRun) << qtOptions.error;
   EXPECT_EQ(qtOptions.options.port, 7200);
 
   EXPECT_EQ(Parse({"-platform", "offscreen"}, false).action, Action::kBadCommandLine);
@@ -140,11 +141,44 @@ TEST(StartOptionsTest, FirstPassLetsQtOptionsThrough) {
   EXPECT_EQ(Parse({"-platformpluginpath", "/x"}, true).action, Action::kRun);  // not -p -l ... -h
 }
 
+// Anything else is answered before a display is needed: `zeltrak --frobnicate` says so at once.
+TEST(StartOptionsTest, FirstPassStopsAtAnythingQtDoesNotTake) {
+  struct {
+    Arguments arguments;
+    Action action;
+  } cases[] = {
+      {{"--frobnicate"}, Action::kBadCommandLine},
+      {{"-display", ":3", "leftover"}, Action::kBadCommandLine},
+      {{"--platform=offscreen", "-reverse", "-title", "--port"}, Action::kRun},  // a value of Qt's
+      {{"-style", "windows", "--no-monitor"}, Action::kRun},
+  };
+  for (const auto& c : cases) {
+    const ParsedStart parsed = Parse(c.arguments, true);
+    EXPECT_EQ(parsed.action, c.action) << c.arguments[0] << ": " << parsed.error;
+  }
+  EXPECT_NE(Parse({"--frobnicate"}, true).error.find("unknown option '--frobnicate'"),
+            std::string::npos);
+}
+
+TEST(StartOptionsTest, ReplySaysWhereAndWithWhichStatus) {
+  const StartReply bad = ReplyToStart(Parse({"--port", "0"}));
+  EXPECT_TRUE(bad.isError);
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_EQ(bad.text.rfind("zeltrak: bad value '0' for --port", 0), 0u) << bad.text;
+  EXPECT_NE(bad.text.find("Usage: zeltrak"), std::string::npos);
+  const StartReply help = ReplyToStart(Parse({"--help"}));
+  EXPECT_FALSE(help.isError);
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.text, StartUsage());
+  EXPECT_EQ(ReplyToStart(Parse({"--version"})).text.rfind("zeltrak 0.", 0), 0u);
+}
+
 TEST(StartOptionsTest, UsageNamesEveryOption) {
-  const QString usage = StartUsage();
-  for (const char* option : {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--backend NAME",
-                             "--screen N", "--cursor-control", "--no-monitor", "--help", "--version"}) {
-    EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+  const std::string usage = StartUsage();
+  for (const char* option :
+       {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--backend NAME", "--screen N",
+        "--cursor-control", "--no-monitor", "--help", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
 

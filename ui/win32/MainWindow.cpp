@@ -1,0 +1,430 @@
+#include "ui/win32/MainWindow.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "ui/win32/Scale.h"
+#include "ui/win32/WideText.h"
+#include "ui/win32/WindowClass.h"
+#include "window/ErrorBoxRule.h"
+#include "window/WindowModel.h"
+
+namespace zeltrak::ui::win32 {
+namespace {
+
+using window::Control;
+using window::ControlKind;
+
+constexpr wchar_t kClassName[] = L"ZeltrakMain";
+constexpr int kFirstControlId = 100;
+constexpr UINT_PTR kStatusTimerId = 1;
+constexpr UINT kWakeMessage = WM_APP + 1;
+// The error box is captioned with the program's name, as a program without a title of its own.
+constexpr wchar_t kErrorBoxCaption[] = L"zeltrak";
+// The open list of a source choice shows all ten items.
+constexpr int kSourceListDropHeight = 10 * 14 + 2;
+
+int IdOf(Control control) { return kFirstControlId + static_cast<int>(control); }
+
+const window::ControlDesign& DesignAt(std::size_t index) {
+  return window::kMainWindowDesign[index];
+}
+
+const wchar_t* ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kGroup:
+    case ControlKind::kButton:
+    case ControlKind::kCheckBox:
+      return L"BUTTON";
+    case ControlKind::kCaption:
+    case ControlKind::kValue:
+      return L"STATIC";
+    case ControlKind::kEntry:
+    case ControlKind::kLog:
+      return L"EDIT";
+    case ControlKind::kSourceList:
+      return L"COMBOBOX";
+  }
+  return L"STATIC";
+}
+
+DWORD StyleOf(ControlKind kind) {
+  const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  switch (kind) {
+    case ControlKind::kGroup:
+      return child | BS_GROUPBOX;
+    case ControlKind::kCaption:
+    case ControlKind::kValue:
+      // Clipped at the designed width, never wrapped onto a hidden second line.
+      return child | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+    case ControlKind::kButton:
+      return child | WS_TABSTOP | BS_PUSHBUTTON;
+    case ControlKind::kEntry:
+      return child | WS_TABSTOP | ES_AUTOHSCROLL;
+    case ControlKind::kCheckBox:
+      return child | WS_TABSTOP | BS_AUTOCHECKBOX;
+    case ControlKind::kSourceList:
+      return child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+    case ControlKind::kLog:
+      break;
+  }
+  return child;
+}
+
+COLORREF ColourRef(window::Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance) {
+  RegisterWindowClass(instance, kClassName);
+  const std::wstring title = Wide(window::kMainWindowTitle);
+  window_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                            CW_USEDEFAULT, window::kMainWindowWidth,
+                            window::kMainWindowDesignHeight, nullptr, nullptr, instance, nullptr);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
+  CreateControls(instance);
+  keycodes_ = std::make_unique<ReferenceWindow>(instance, window::Reference::kKeycodes);
+  ascii_ = std::make_unique<ReferenceWindow>(instance, window::Reference::kAscii);
+  dpi_ = DpiOf(window_);
+  ApplyDpi(dpi_);
+  const SIZE outer = OuterSize(0, window::kMainWindowDesignHeight, WS_OVERLAPPEDWINDOW, 0, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, Scaled(window::kMainWindowWidth), outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+MainWindow::~MainWindow() {
+  keycodes_.reset();
+  ascii_.reset();
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  for (HFONT font : fonts_) {
+    if (font != nullptr) DeleteObject(font);
+  }
+}
+
+void MainWindow::CreateControls(HINSTANCE instance) {
+  for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
+    const window::ControlDesign& design = DesignAt(i);
+    if (design.kind == ControlKind::kLog) {
+      log_ = std::make_unique<LogEdit>(window_, instance, IdOf(design.control));
+      controls_[i] = log_->Handle();
+      log_->AppendLogText(window::kLogStartText);
+      log_->ShowLogEnd();
+      continue;
+    }
+    const std::wstring text = Wide(design.text);
+    const DWORD exStyle = design.kind == ControlKind::kEntry ? WS_EX_CLIENTEDGE : 0;
+    controls_[i] = CreateWindowExW(
+        exStyle, ClassOf(design.kind), text.c_str(), StyleOf(design.kind), 0, 0, 0, 0, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(design.control))), instance, nullptr);
+    if (design.kind == ControlKind::kSourceList) {
+      for (const std::string_view item : window::kSourceItems) {
+        const std::wstring wide = Wide(item);
+        SendMessageW(controls_[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+      }
+    }
+  }
+  // Front to back: a later control of the design lies in front where they overlap (Clear over
+  // the log, "ASCII table" over "Keycodes"), and the groups' frames lie behind everything.
+  for (std::size_t i = window::kMainWindowDesign.size(); i-- > 0;) {
+    if (DesignAt(i).kind == ControlKind::kGroup) continue;
+    SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  for (const Control group : {Control::kSourceGroup, Control::kFunctionGroup}) {
+    SetWindowPos(Of(group), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+int MainWindow::Scaled(int length) const { return win32::Scaled(length, dpi_); }
+
+void MainWindow::ApplyDpi(int dpi) {
+  dpi_ = dpi;
+  std::array<HFONT, 4> fonts{};
+  for (std::size_t f = 0; f < fonts.size(); ++f) {
+    fonts[f] = CreateDesignFont(static_cast<window::Font>(f), dpi);
+  }
+  for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
+    const auto font = static_cast<std::size_t>(DesignAt(i).font);
+    SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts[font]), FALSE);
+  }
+  for (HFONT font : fonts_) {
+    if (font != nullptr) DeleteObject(font);
+  }
+  fonts_ = fonts;
+  PlaceControls();
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+int MainWindow::TextWidth(Control control) const {
+  HWND handle = Of(control);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(handle, text.data(), static_cast<int>(text.size()))));
+  HDC dc = GetDC(handle);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(handle, dc);
+  return size.cx;
+}
+
+void MainWindow::PlaceControls() {
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int width = client.right;
+  for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
+    const window::ControlDesign& design = DesignAt(i);
+    int left = Scaled(design.left);
+    int top = Scaled(design.top + (design.inFunctionGroup ? window::kSourceGroupHeight : 0));
+    int w = Scaled(design.width);
+    int h = Scaled(design.height);
+    switch (design.kind) {
+      case ControlKind::kGroup:
+        left = 0;
+        w = width;
+        break;
+      case ControlKind::kLog:
+        left = 0;
+        w = width;
+        h = std::max(0, static_cast<int>(client.bottom) - top);
+        break;
+      case ControlKind::kValue:
+        w = TextWidth(design.control);
+        break;
+      case ControlKind::kCaption:
+        if (!design.inFunctionGroup) w = TextWidth(design.control);
+        break;
+      case ControlKind::kSourceList:
+        // The height given is the closed list's; the open list hangs below it.
+        SendMessageW(controls_[i], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, h - 6));
+        h += Scaled(kSourceListDropHeight);
+        break;
+      default:
+        break;
+    }
+    SetWindowPos(controls_[i], nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void MainWindow::Attach(window::WindowModel& model) { model_ = &model; }
+
+template <typename Call>
+void MainWindow::Guarded(Call&& call) {
+  if (model_ == nullptr) return;
+  window::RunGuarded(std::forward<Call>(call),
+                     [this](const std::string& text) { ShowErrorBox(text); });
+}
+
+void MainWindow::Run(int showCommand) {
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+  SetTimer(window_, kStatusTimerId, window::kStatusIntervalMs, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_MOUSEWHEEL) Guarded([this] { model_->WheelTurned(); });
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+        MoveFocusByTab(message.hwnd, GetKeyState(VK_SHIFT) < 0)) {
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Tab walks the designed order; inside the log a Tab is typed, as in any text editor.
+bool MainWindow::MoveFocusByTab(HWND focus, bool backwards) {
+  const auto& order = window::kTabOrder;
+  const auto at =
+      std::find_if(order.begin(), order.end(), [&](Control c) { return Of(c) == focus; });
+  if (at == order.end() || *at == Control::kLog) return false;
+  const auto count = static_cast<std::ptrdiff_t>(order.size());
+  std::ptrdiff_t index = at - order.begin();
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    index = (index + (backwards ? count - 1 : 1)) % count;
+    HWND next = Of(order[static_cast<std::size_t>(index)]);
+    if (IsWindowVisible(next) && IsWindowEnabled(next)) {
+      SetFocus(next);
+      if (order[static_cast<std::size_t>(index)] == Control::kPortEntry) {
+        SendMessageW(next, EM_SETSEL, 0, -1);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void MainWindow::SetControlText(Control control, const std::string& utf8) {
+  const std::wstring text = Wide(utf8);
+  SetWindowTextW(Of(control), text.c_str());
+  const window::ControlDesign& design = window::DesignOf(control);
+  if (design.kind == ControlKind::kValue) {
+    RECT rect{};
+    GetWindowRect(Of(control), &rect);
+    SetWindowPos(Of(control), nullptr, 0, 0, TextWidth(control), rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Of(control), nullptr, TRUE);
+  }
+}
+
+void MainWindow::SetSwitch(Control control, bool on) {
+  SendMessageW(Of(control), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void MainWindow::SetChoice(Control control, int index) {
+  SendMessageW(Of(control), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void MainWindow::ShowErrorBox(const std::string& text) {
+  const std::wstring wide = Wide(text);
+  MessageBoxW(window_, wide.c_str(), kErrorBoxCaption, MB_OK | MB_ICONSTOP);
+}
+
+void MainWindow::ShowReferenceWindow(window::Reference which, bool firstShow) {
+  (which == window::Reference::kKeycodes ? keycodes_ : ascii_)->Show(firstShow);
+}
+
+void MainWindow::WakeForDatagrams() {
+  // One wake waits in the queue at a time; the drain takes whatever has come by then.
+  if (!wakePosted_.exchange(true)) PostMessageW(window_, kWakeMessage, 0, 0);
+}
+
+void MainWindow::OnCommand(int id, int code) {
+  const auto index = static_cast<std::size_t>(id - kFirstControlId);
+  if (index >= controls_.size()) return;
+  const Control control = DesignAt(index).control;
+  HWND handle = controls_[index];
+  switch (DesignAt(index).kind) {
+    case ControlKind::kButton:
+      if (code != BN_CLICKED) return;
+      if (control == Control::kSetPort) {
+        HWND entry = Of(Control::kPortEntry);
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(entry)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(entry, text.data(), static_cast<int>(text.size()))));
+        Guarded([this, utf8 = Utf8(text)] { model_->SetPortClicked(utf8); });
+      } else if (control == Control::kKeycodes) {
+        Guarded([this] { model_->ReferenceClicked(window::Reference::kKeycodes); });
+      } else if (control == Control::kAsciiTable) {
+        Guarded([this] { model_->ReferenceClicked(window::Reference::kAscii); });
+      } else if (control == Control::kClear) {
+        Guarded([this] { model_->ClearClicked(); });
+      }
+      return;
+    case ControlKind::kCheckBox: {
+      if (code != BN_CLICKED) return;
+      const bool on = SendMessageW(handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      if (control == Control::kMonitor) {
+        Guarded([this, on] { model_->MonitorToggled(on); });
+      } else {
+        Guarded([this, on] { model_->CursorControlToggled(on); });
+      }
+      return;
+    }
+    case ControlKind::kLog:
+      if (code == EN_CHANGE) log_->TextChanged();
+      return;
+    case ControlKind::kSourceList:
+      if (code != CBN_SELCHANGE) return;
+      Guarded([this, control, handle] {
+        model_->SourceChosen(control, static_cast<int>(SendMessageW(handle, CB_GETCURSEL, 0, 0)));
+      });
+      return;
+    default:
+      return;
+  }
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_TIMER:
+      if (wParam == kStatusTimerId) {
+        Guarded([this] { model_->RefreshStatus(); });
+      } else if (wParam == LogEdit::kTimerId && log_->TimerFired(0)) {
+        Guarded([this] { model_->LogTimerDue(); });
+      }
+      return 0;
+    case LogEdit::kDueMessage:
+      if (log_->TimerFired(wParam)) Guarded([this] { model_->LogTimerDue(); });
+      return 0;
+    case kWakeMessage:
+      wakePosted_ = false;
+      Guarded([this] { model_->DrainDatagrams(); });
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const auto control = reinterpret_cast<HWND>(lParam);
+      SetBkMode(dc, TRANSPARENT);
+      const bool isValue =
+          std::any_of(window::kMainWindowDesign.begin(), window::kMainWindowDesign.end(),
+                      [&](const auto& design) {
+                        return design.kind == ControlKind::kValue && Of(design.control) == control;
+                      });
+      SetTextColor(dc, isValue ? ColourRef(window::kValueColour) : GetSysColor(COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CTLCOLOREDIT:
+      if (reinterpret_cast<HWND>(lParam) == Of(Control::kLog)) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, ColourRef(window::kLogColour));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_SIZE:
+      PlaceControls();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      // The outer width stays as designed; only the height follows the user.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize.x = limits->ptMaxTrackSize.x = Scaled(window::kMainWindowWidth);
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      ApplyDpi(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   Scaled(window::kMainWindowWidth), suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may be ended as soon as this returns: let go of what Zeltrak holds now.
+      if (wParam != 0) Guarded([this] { model_->End(); });
+      return 0;
+    case WM_CLOSE:
+      Guarded([this] { model_->End(); });
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      KillTimer(window_, kStatusTimerId);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace zeltrak::ui::win32

@@ -1,0 +1,75 @@
+#pragma once
+// The main window on Windows: plain user32 controls built from the designed layout, scaled for
+// the monitor's DPI. It passes every user event to the window model and shows what the model
+// says; it decides nothing itself.
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "ui/win32/LogEdit.h"
+#include "ui/win32/ReferenceWindow.h"
+#include "window/Layout.h"
+#include "window/WindowView.h"
+
+namespace zeltrak::window {
+class WindowModel;
+}
+
+namespace zeltrak::ui::win32 {
+
+class MainWindow final : public window::WindowView {
+ public:
+  explicit MainWindow(HINSTANCE instance);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  window::LogView& Log() { return *log_; }
+  HWND Handle() const { return window_; }
+
+  // The model the events go to; set before Start, kept until the window is gone.
+  void Attach(window::WindowModel& model);
+  // Shows the window and runs the message loop until it is closed, the session ends or
+  // PostQuitMessage is called.
+  void Run(int showCommand);
+
+  void SetControlText(window::Control control, const std::string& utf8) override;
+  void SetSwitch(window::Control control, bool on) override;
+  void SetChoice(window::Control control, int index) override;
+  void ShowErrorBox(const std::string& text) override;
+  void ShowReferenceWindow(window::Reference which, bool firstShow) override;
+  void WakeForDatagrams() override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommand(int id, int code);
+  // Runs a model call; an error escaping it goes to the error box.
+  template <typename Call>
+  void Guarded(Call&& call);
+
+  void CreateControls(HINSTANCE instance);
+  void ApplyDpi(int dpi);
+  void PlaceControls();
+  int TextWidth(window::Control control) const;
+  bool MoveFocusByTab(HWND focus, bool backwards);
+  HWND Of(window::Control control) const { return controls_[static_cast<std::size_t>(control)]; }
+  int Scaled(int length) const;
+
+  HWND window_ = nullptr;
+  window::WindowModel* model_ = nullptr;
+  std::array<HWND, window::kControlCount> controls_{};
+  std::array<HFONT, 4> fonts_{};  // by window::Font
+  std::unique_ptr<LogEdit> log_;
+  std::unique_ptr<ReferenceWindow> keycodes_;
+  std::unique_ptr<ReferenceWindow> ascii_;
+  int dpi_ = 96;
+  std::atomic<bool> wakePosted_{false};
+  bool ended_ = false;
+};
+
+}  // namespace zeltrak::ui::win32

@@ -1,0 +1,212 @@
+// A helper of the Windows tests, run under Wine beside zeltrak.exe: reads and works the
+// controls of a window by its title, and shows a window that logs the input it receives.
+//   win32_probe controls TITLE          every child control: id, class and text, one per line
+//   win32_probe text TITLE ID           the text of one control (UTF-8, as it stands)
+//   win32_probe set-text TITLE ID TEXT  sets a control's text
+//   win32_probe click TITLE ID          clicks a button
+//   win32_probe close TITLE             asks the window to close
+//   win32_probe rect TITLE              the window's client area on the screen: left top
+//                                       width height
+//   win32_probe box CAPTION             the text of a message box with this caption, then OK
+//   win32_probe answer TITLE MS         for MS milliseconds asks the window every 50 ms for an
+//                                       answer; prints the slowest answer in milliseconds
+//   win32_probe input-log FILE          a window in front that logs its keys, characters and
+//                                       clicks to FILE until closed
+// Exit status 0 on success, 1 when the window or control is not there.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ui/win32/WideText.h"
+
+namespace {
+
+using zeltrak::ui::win32::Utf8;
+using zeltrak::ui::win32::Wide;
+
+std::wstring TextOf(HWND window) {
+  const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  const auto got = static_cast<std::size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  text.resize(got);
+  return text;
+}
+
+void Print(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+HWND Find(const char* title) {
+  HWND window = FindWindowW(nullptr, Wide(title).c_str());
+  if (window == nullptr) std::fprintf(stderr, "no window '%s'\n", title);
+  return window;
+}
+
+HWND ControlOf(HWND window, const char* id) {
+  HWND control = GetDlgItem(window, std::atoi(id));
+  if (control == nullptr) std::fprintf(stderr, "no control %s\n", id);
+  return control;
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM) {
+  wchar_t className[64] = {};
+  GetClassNameW(control, className, 64);
+  std::wstring text = TextOf(control);
+  for (wchar_t& c : text) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  Print(std::to_string(GetDlgCtrlID(control)) + "|" + Utf8(className) + "|" + Utf8(text) + "\n");
+  return TRUE;
+}
+
+// ---- The input log -------------------------------------------------------------------------
+
+std::FILE* inputLog = nullptr;
+
+void LogLine(const char* format, unsigned long value) {
+  std::fprintf(inputLog, format, value);
+  std::fputc('\n', inputLog);
+  std::fflush(inputLog);
+}
+
+LRESULT CALLBACK InputLogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      LogLine("KEYDOWN %lu", static_cast<unsigned long>(wParam));
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      LogLine("KEYUP %lu", static_cast<unsigned long>(wParam));
+      return 0;
+    case WM_CHAR:
+      LogLine("CHAR U+%04lX", static_cast<unsigned long>(wParam));
+      return 0;
+    case WM_LBUTTONDOWN:
+      LogLine("LBUTTONDOWN %lu", 0);
+      return 0;
+    case WM_LBUTTONUP:
+      LogLine("LBUTTONUP %lu", 0);
+      return 0;
+    case WM_RBUTTONDOWN:
+      LogLine("RBUTTONDOWN %lu", 0);
+      return 0;
+    case WM_RBUTTONUP:
+      LogLine("RBUTTONUP %lu", 0);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+int RunInputLog(const char* path) {
+  inputLog = std::fopen(path, "wb");
+  if (inputLog == nullptr) return 1;
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = InputLogProcedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = L"ZeltrakInputLog";
+  RegisterClassW(&windowClass);
+  // Large and at the top left, so a click at a known place lands on it.
+  HWND window =
+      CreateWindowExW(WS_EX_TOPMOST, L"ZeltrakInputLog", L"Input log", WS_POPUP | WS_VISIBLE, 0, 0,
+                      800, 600, nullptr, nullptr, windowClass.hInstance, nullptr);
+  SetForegroundWindow(window);
+  SetFocus(window);
+  LogLine("READY %lu", 0);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  std::fclose(inputLog);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "input-log" && argc == 3) return RunInputLog(argv[2]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: win32_probe COMMAND TITLE ...\n");
+    return 2;
+  }
+  if (command == "box") {
+    // A message box is a dialog of the standard class, captioned as asked.
+    HWND box = FindWindowW(L"#32770", Wide(argv[2]).c_str());
+    if (box == nullptr) return 1;
+    HWND child = nullptr;
+    while ((child = FindWindowExW(box, child, L"Static", nullptr)) != nullptr) {
+      const std::wstring text = TextOf(child);
+      if (!text.empty()) Print(Utf8(text) + "\n");
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  HWND window = Find(argv[2]);
+  if (window == nullptr) return 1;
+  if (command == "controls") {
+    EnumChildWindows(window, PrintControl, 0);
+    return 0;
+  }
+  if (command == "close") {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "answer" && argc == 4) {
+    const ULONGLONG end = GetTickCount64() + std::strtoull(argv[3], nullptr, 10);
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    double slowest = 0;
+    while (GetTickCount64() < end) {
+      LARGE_INTEGER before{};
+      LARGE_INTEGER after{};
+      QueryPerformanceCounter(&before);
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+      QueryPerformanceCounter(&after);
+      const double ms = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+                        static_cast<double>(frequency.QuadPart);
+      if (ms > slowest) slowest = ms;
+      Sleep(50);
+    }
+    std::printf("%.1f\n", slowest);
+    return 0;
+  }
+  if (command == "rect") {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, rect.right, rect.bottom);
+    return 0;
+  }
+  if (argc < 4) return 2;
+  HWND control = ControlOf(window, argv[3]);
+  if (control == nullptr) return 1;
+  if (command == "text") {
+    Print(Utf8(TextOf(control)));
+    return 0;
+  }
+  if (command == "set-text" && argc == 5) {
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(argv[4]).c_str()));
+    return 0;
+  }
+  if (command == "click") {
+    // Posted, so a modal box that the click opens does not hold this program.
+    PostMessageW(control, BM_CLICK, 0, 0);
+    return 0;
+  }
+  return 2;
+}
