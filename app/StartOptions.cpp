@@ -100,7 +100,7 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
     const QString text = parser.value(declared.backend);
     options.backend = input::ParseBackendName(text.toStdString());
     if (!options.backend) {
-      return fail(BadValue(QStringLiteral("backend"), text, "x11, wayland or uinput"));
+      return fail(BadValue(QStringLiteral("backend"), text, "x11, wayland, portal or uinput"));
     }
   }
   options.cursorControl = parser.isSet(declared.cursorControl);
@@ -124,9 +124,9 @@ Options:
                        named once on standard error. Sender addresses can be forged: this
                        narrows exposure on a trusted network and is no authentication
   --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
-                       pointer and keyboard) or uinput (/dev/uinput) instead of the one
-                       chosen from the session; one line on standard error names the one
-                       in use
+                       pointer and keyboard), portal (the RemoteDesktop portal of GNOME
+                       and KDE Plasma) or uinput (/dev/uinput) instead of the one chosen
+                       from the session; one line on standard error names the one in use
   --cursor-control     start with "Cursorcontrol" ticked
   --no-monitor         start with "OSCMonitor" unticked
   --help               show this text

@@ -96,7 +96,7 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
       {{"--allow", "10.0.0.0/33"}, {"--allow", "'10.0.0.0/33'"}},
       {{"--allow", "127.0.0.2", "--allow", "nobody"}, {"--allow", "'nobody'"}},
       {{"--cursor-control=yes"}, {"cursor-control"}},
-      {{"--backend", "xtest"}, {"--backend", "'xtest'", "x11, wayland or uinput"}},
+      {{"--backend", "xtest"}, {"--backend", "'xtest'", "x11, wayland, portal or uinput"}},
       {{"--backend"}, {"--backend", "Missing value"}},
       {{"--frobnicate"}, {"unknown option", "--frobnicate"}},
       {{"leftover"}, {"unexpected argument", "'leftover'"}},
