@@ -35,6 +35,7 @@ const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 constexpr int kCallTimeoutMs = 10'000;
 constexpr int kResponseTimeoutMs = 15'000;
 constexpr int kDialogTimeoutMs = 120'000;
+constexpr int kCloseTimeoutMs = 2'000;
 
 std::optional<std::uint32_t> InterfaceVersion(QDBusConnection& bus, const QString& interface,
                                               QString& error) {
@@ -143,7 +144,9 @@ class BusRemoteInput final : public RemoteInput {
   }
   ~BusRemoteInput() override {
     if (closed_) return;
-    bus_.send(QDBusMessage::createMethodCall(kService, session_, kSession, QStringLiteral("Close")));
+    // Waited for (briefly) so the portal hears it before the program ends.
+    bus_.call(QDBusMessage::createMethodCall(kService, session_, kSession, QStringLiteral("Close")),
+              QDBus::Block, kCloseTimeoutMs);
   }
   BusRemoteInput(const BusRemoteInput&) = delete;
   BusRemoteInput& operator=(const BusRemoteInput&) = delete;

@@ -1,0 +1,9 @@
+# Sourced first by a test that listens on port 7000 or runs a display server: run as root, it
+# runs itself again in private network and mount namespaces, so the port, the loopback and the
+# sockets in /tmp/.X11-unix are its own, whatever else runs on the machine.
+if [[ -z "${ZELTRAK_PRIVATE_NS:-}" && $(id -u) -eq 0 ]]; then
+  export ZELTRAK_PRIVATE_NS=1
+  exec unshare -n -m bash -c \
+    'ip link set lo up && mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
+     exec bash "$@"' bash "$0" "$@"
+fi
