@@ -5,12 +5,14 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -36,6 +38,7 @@ constexpr int kCallTimeoutMs = 10'000;
 constexpr int kResponseTimeoutMs = 15'000;
 constexpr int kDialogTimeoutMs = 120'000;
 constexpr int kCloseTimeoutMs = 2'000;
+constexpr std::size_t kMaxQueuedCalls = 4096;
 
 std::optional<std::uint32_t> InterfaceVersion(QDBusConnection& bus, const QString& interface,
                                               QString& error) {
@@ -144,7 +147,15 @@ class BusRemoteInput final : public RemoteInput {
   }
   ~BusRemoteInput() override {
     if (closed_) return;
-    // Waited for (briefly) so the portal hears it before the program ends.
+    // What is still queued (the releases of held keys, say) goes out first, then the session
+    // is closed; both waited for briefly, so the portal hears them before the program ends.
+    QEventLoop loop;
+    drained_ = [&loop] { loop.quit(); };
+    if (inFlight_) {
+      QTimer::singleShot(kCloseTimeoutMs, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    drained_ = nullptr;
     bus_.call(QDBusMessage::createMethodCall(kService, session_, kSession, QStringLiteral("Close")),
               QDBus::Block, kCloseTimeoutMs);
   }
@@ -172,12 +183,31 @@ class BusRemoteInput final : public RemoteInput {
  private:
   static QVariant State(bool pressed) { return QVariant::fromValue(std::uint32_t{pressed}); }
 
+  // The portal may handle calls side by side, so a release could overtake its press: each
+  // call goes out once the one before it was answered. The queue is bounded: a portal that
+  // stops answering costs the newest calls, never the program's memory.
   void Send(const QString& method, const QVariantList& values) {
-    if (closed_) return;
+    if (closed_ || queue_.size() >= kMaxQueuedCalls) return;
     QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
     m << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap();
     for (const QVariant& v : values) m << v;
-    bus_.send(m);
+    queue_.push_back(std::move(m));
+    if (!inFlight_) SendNext();
+  }
+  void SendNext() {
+    if (queue_.empty() || closed_) {
+      inFlight_ = false;
+      if (drained_) drained_();
+      return;
+    }
+    inFlight_ = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(queue_.front(), kCallTimeoutMs), &watch_);
+    queue_.pop_front();
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &watch_,
+                     [this](QDBusPendingCallWatcher* done) {
+                       done->deleteLater();
+                       SendNext();
+                     });
   }
   void Closed() {
     if (closed_) return;
@@ -189,6 +219,9 @@ class BusRemoteInput final : public RemoteInput {
   QString session_;
   std::function<void(const std::string&)> onClosed_;
   bool closed_ = false;
+  std::deque<QDBusMessage> queue_;
+  bool inFlight_ = false;
+  std::function<void()> drained_;
   SessionWatch watch_;
 };
 
@@ -230,7 +263,10 @@ class Opener {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kPath, request.step == Step::kSelectSources ? kScreenCast : kRemoteDesktop,
         method);
-    const QVariant session = QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handshake.SessionHandle())));
+    const QVariant session =
+        handshake.SessionHandle().empty()
+            ? QVariant()
+            : QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handshake.SessionHandle())));
     switch (request.step) {
       case Step::kCreateSession:
         options.insert(QStringLiteral("session_handle_token"), QStringLiteral("zeltrak"));

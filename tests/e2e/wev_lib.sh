@@ -1,0 +1,38 @@
+# What wev, a plain Wayland client, saw (sourced after input_lib.sh, not run): its events from
+# $work/wev.log, and a table of OSC commands checked against the events they cause.
+
+# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM".
+events() {
+  awk '
+    /wl_pointer\] motion:/ { sub(/.*x, y: /, ""); sub(/,/, ""); print "motion " $1 " " $2 }
+    /wl_pointer\] button:/ { match($0, /button: [0-9]+/); b = substr($0, RSTART + 8, RLENGTH - 8)
+                             match($0, /\((pressed|released)\)/); print "button " b " " substr($0, RSTART + 1, RLENGTH - 2) }
+    /wl_keyboard\] key:/   { state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
+  ' "$work/wev.log"
+}
+event_count() { events | wc -l; }
+has_since() { events | tail -n +$(($1 + 1)) | grep -qx "$2"; }
+
+# The sentinel key (Z): once its release arrived, everything sent before it has too.
+await_sentinel() {
+  osc /KEY/DOWN/90
+  osc /KEY/UP/90
+  wait_until 10 has_since "$1" "key released z" || fail "the sentinel key did not arrive"
+}
+since() { events | tail -n +$(($1 + 1)) | grep -vx -e "key pressed z" -e "key released z" || true; }
+
+# check_cases: reads "WHAT|COMMAND;COMMAND...|EXPECTED EVENTS (\n between)" lines; for each,
+# sends the commands, then the sentinel, and checks the events in between.
+check_cases() {
+  local what commands expected from command list argv
+  while IFS='|' read -r what commands expected; do
+    from=$(event_count)
+    IFS=';' read -ra list <<<"$commands"
+    for command in "${list[@]}"; do
+      read -ra argv <<<"$command"
+      osc "${argv[@]}"
+    done
+    await_sentinel "$from"
+    check "$what" "$(printf '%b' "$expected")" "$(since "$from")"
+  done
+}
