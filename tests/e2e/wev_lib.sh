@@ -1,13 +1,21 @@
 # What wev, a plain Wayland client, saw (sourced after input_lib.sh, not run): its events from
 # $work/wev.log, and a table of OSC commands checked against the events they cause.
 
-# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM".
+# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM". When the
+# seat gains a device (mutter makes its virtual keyboard at the first key), wev takes a second
+# wl_keyboard or wl_pointer and prints each event once per object: the copies carry the same
+# serial (motion: the same time), and are taken once.
 events() {
   awk '
-    /wl_pointer\] motion:/ { sub(/.*x, y: /, ""); sub(/,/, ""); print "motion " $1 " " $2 }
-    /wl_pointer\] button:/ { match($0, /button: [0-9]+/); b = substr($0, RSTART + 8, RLENGTH - 8)
+    function field(name,   v) { v = $0; if (!sub(".*" name ": ", "", v)) return ""; sub(/[;,].*/, "", v); return v }
+    function again(id) { if (id != "" && id == last[$2]) return 1; last[$2] = id; return 0 }
+    /wl_pointer\] motion:/ { m = $0; sub(/.*time: /, "", m); if (again(m)) next
+                             sub(/.*x, y: /, ""); sub(/,/, ""); print "motion " $1 " " $2 }
+    /wl_pointer\] button:/ { if (again(field("serial"))) next
+                             match($0, /button: [0-9]+/); b = substr($0, RSTART + 8, RLENGTH - 8)
                              match($0, /\((pressed|released)\)/); print "button " b " " substr($0, RSTART + 1, RLENGTH - 2) }
-    /wl_keyboard\] key:/   { state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
+    /wl_keyboard\] key:/   { if (again(field("serial"))) next
+                             state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
   ' "$work/wev.log"
 }
 event_count() { events | wc -l; }
