@@ -3,7 +3,8 @@
 # be made to persist or refuse here; see portal/standin_portal.py): zeltrak picks the portal by
 # itself on a Wayland session without wlroots, sends each command as the portal's input call to
 # the monitor holding the position, keeps the restore token, passes it at the next start (no
-# dialog then), and falls to the next route, saying so, when the user refuses.
+# dialog then), says once when the desktop ends the session, and falls to the next route,
+# saying so, when the user refuses.
 source "$(dirname "$0")/private_ns.sh"
 source "$(dirname "$0")/input_lib.sh"
 source "$(dirname "$0")/portal_lib.sh"
@@ -83,7 +84,21 @@ check "the second start passes the token and needs no dialog" \
   "$(printf '%s\n' CreateSession 'SelectDevices types=3 persist_mode=2 restore_token=token-1' \
      'SelectSources types=1 multiple=True' 'Start restored')" "$(calls)"
 check "the portal's new token replaces the old" "token-2" "$(token)"
+
+# The desktop ends the session (the user stopped it there): said once, nothing more is sent.
+"${as_user[@]}" "${user_env[@]}" dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+  /org/freedesktop/portal/desktop io.github.zeltrak.StandIn.EndSessions >/dev/null ||
+  fail "the stand-in portal did not end its sessions"
+ended_line="zeltrak: desktop backend: portal: the desktop ended the remote-desktop session; nothing more is sent to the desktop"
+said_ended() { grep -qF "$ended_line" "$work/zeltrak.log"; }
+wait_until 10 said_ended || fail "zeltrak did not say that the session ended"
+osc /key/down/65
+osc /key/up/65
+sleep 1  # what is sent goes out at once; nothing may come
+check "after the end nothing more is sent" "" "$(grep '^Notify' "$log" || true)"
+check "the end is said once" "1" "$(grep -cF "$ended_line" "$work/zeltrak.log")"
 stop "$zeltrak_pid"
+check "an ended session is not closed again" "EndSessions" "$(calls | tail -n 1)"
 
 # The user refuses: the next route is taken (none here: no uinput, no X), and the reason said.
 stop "$standin_pid"

@@ -7,7 +7,8 @@ KDE's grants without persisting, so this one stands in for those paths.
 
 A session whose SelectDevices carries the token last issued starts without the permission
 dialog ("Start restored"); any other shows it ("Start dialog"). With --refuse, Start answers 1,
-as when the user clicks Cancel.
+as when the user clicks Cancel. The tests' own method io.github.zeltrak.StandIn.EndSessions
+ends every open session as the desktop would when the user stops it (the Closed signal).
 
 Usage: standin_portal.py LOG [--refuse]
 """
@@ -41,10 +42,25 @@ class Request(dbus.service.Object):
         pass
 
 
+sessions = []
+
+
 class Session(dbus.service.Object):
+    def __init__(self, bus, path):
+        super().__init__(bus, path)
+        sessions.append(self)
+
     @dbus.service.method("org.freedesktop.portal.Session", in_signature="", out_signature="")
     def Close(self):
         record("Close")
+        self.end()
+
+    @dbus.service.signal("org.freedesktop.portal.Session", signature="a{sv}")
+    def Closed(self, details):
+        pass
+
+    def end(self):
+        sessions.remove(self)
         self.remove_from_connection()
 
 
@@ -128,6 +144,13 @@ class Portal(dbus.service.Object):
     @dbus.service.method(RD, in_signature="oa{sv}iu", out_signature="")
     def NotifyKeyboardKeysym(self, session, options, keysym, state):
         record("NotifyKeyboardKeysym", int(keysym), int(state))
+
+    @dbus.service.method("io.github.zeltrak.StandIn", in_signature="", out_signature="")
+    def EndSessions(self):
+        for session in list(sessions):
+            session.Closed(dbus.Dictionary({}, signature="sv"))
+            session.end()
+        record("EndSessions")
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
