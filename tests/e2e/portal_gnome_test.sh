@@ -67,6 +67,12 @@ hand keys 65515 65362
 wev_maximized() { grep -q 'maximized' "$work/wev.log"; }
 wait_until 10 wev_maximized || fail "wev was not maximized: $(tail -n 5 "$work/wev.log")"
 
+hand move 830 432
+wev_has_pointer() { grep -q 'wl_pointer\] enter' "$work/wev.log"; }
+wait_until 10 wev_has_pointer || fail "the pointer did not enter wev"
+pointer_leaves() { grep -c 'wl_pointer\] leave' "$work/wev.log" || true; }
+leaves=$(pointer_leaves)
+
 # The dialog comes when the portal passes Start on to GNOME's backend.
 "${as_user[@]}" "${user_env[@]}" dbus-monitor \
   "type='method_call',interface='org.freedesktop.impl.portal.RemoteDesktop',member='Start'" \
@@ -79,7 +85,10 @@ udp_port_bound && fail "UDP port $OSC_PORT is already in use before start"
 pids+=($!)
 dialog_asked() { grep -q 'member=Start' "$work/monitor.log"; }
 wait_until 60 dialog_asked || fail "the portal never asked GNOME's backend to start a session"
-sleep 3  # the dialog's first frame
+# The dialog is up when it covers wev under the pointer, parked where the switch will be.
+pointer_left() { [[ $(pointer_leaves) -gt $leaves ]]; }
+wait_until 30 pointer_left || fail "no dialog came over wev"
+sleep 0.5  # its controls take a moment to answer
 # GNOME 43's dialog at 1280 x 720 with a monitor to share: the switch, then Share.
 hand click 830 432
 sleep 0.5
