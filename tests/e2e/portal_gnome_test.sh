@@ -7,10 +7,10 @@
 # portal by itself.
 source "$(dirname "$0")/private_ns.sh"
 source "$(dirname "$0")/input_lib.sh"
-source "$(dirname "$0")/portal_lib.sh"
 source "$(dirname "$0")/wev_lib.sh"
+source "$(dirname "$0")/portal_lib.sh"
 
-for tool in mutter pipewire wireplumber wev oscsend dbus-monitor /usr/libexec/xdg-desktop-portal \
+for tool in mutter wev oscsend dbus-monitor /usr/libexec/xdg-desktop-portal \
   /usr/libexec/xdg-desktop-portal-gnome; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps --test)"
 done
@@ -22,12 +22,7 @@ start_user_session
 session=(WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME)
 start_bus "${session[@]}" NO_AT_BRIDGE=1 GTK_A11Y=none
 # mutter shares monitors through PipeWire, so it must be up first.
-"${as_user[@]}" "${user_env[@]}" pipewire >"$work/pipewire.log" 2>&1 &
-pids+=($!)
-pipewire_up() { [[ -S "$runtime/pipewire-0" ]]; }
-wait_until 10 pipewire_up || fail "pipewire did not start: $(tail -n 5 "$work/pipewire.log")"
-"${as_user[@]}" "${user_env[@]}" wireplumber >"$work/wireplumber.log" 2>&1 &
-pids+=($!)
+start_pipewire
 "${as_user[@]}" "${user_env[@]}" mutter --headless --virtual-monitor 1280x720 --wayland --no-x11 \
   --wayland-display wayland-1 >"$work/mutter.log" 2>&1 &
 pids+=($!)
@@ -79,10 +74,7 @@ leaves=$(pointer_leaves)
   >"$work/monitor.log" 2>&1 &
 pids+=($!)
 
-udp_port_bound && fail "UDP port $OSC_PORT is already in use before start"
-"${as_user[@]}" "${user_env[@]}" "${session[@]}" "$ZELTRAK_BIN/zeltrak" --cursor-control \
-  >"$work/zeltrak.log" 2>&1 &
-pids+=($!)
+start_desktop_zeltrak "${session[@]}"
 dialog_asked() { grep -q 'member=Start' "$work/monitor.log"; }
 wait_until 60 dialog_asked || fail "the portal never asked GNOME's backend to start a session"
 # The dialog is up when it covers wev under the pointer, parked where the switch will be.
@@ -94,9 +86,7 @@ hand click 830 432
 sleep 0.5
 hand click 853 232
 wait_until 30 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT (the dialog not answered?)"
-check "the portal is chosen by itself" \
-  "zeltrak: desktop backend: portal (the desktop's RemoteDesktop portal, with the user's permission)" \
-  "$(grep '^zeltrak: desktop backend' "$work/zeltrak.log")"
+check_portal_chosen
 
 # zeltrak's window takes the focus when it comes: a click on wev, far from it, gives it back.
 wait_until 10 wev_inactive || true  # as far as the window takes it
@@ -118,5 +108,8 @@ the cursor to the middle|/cursor ff 0.5 0.5|motion 640.000000 360.000000
 left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
 right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
 CASES
+
+finish
+check_portal_input
 
 finish

@@ -5,10 +5,10 @@
 # zeltrak --cursor-control must choose the portal by itself.
 source "$(dirname "$0")/private_ns.sh"
 source "$(dirname "$0")/input_lib.sh"
-source "$(dirname "$0")/portal_lib.sh"
 source "$(dirname "$0")/wev_lib.sh"
+source "$(dirname "$0")/portal_lib.sh"
 
-for tool in kwin_wayland pipewire wireplumber wev oscsend /usr/libexec/xdg-desktop-portal \
+for tool in kwin_wayland wev oscsend /usr/libexec/xdg-desktop-portal \
   /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps --test)"
 done
@@ -52,39 +52,17 @@ start_bus "${session[@]}" QT_QPA_PLATFORM=wayland NO_AT_BRIDGE=1
 pids+=($!)
 kwin_up() { [[ -S "$runtime/wayland-1" ]]; }
 wait_until 20 kwin_up || fail "KWin did not start: $(tail -n 5 "$work/kwin.log")"
-# Absolute positions need the monitor shared as a PipeWire stream.
-"${as_user[@]}" "${user_env[@]}" pipewire >"$work/pipewire.log" 2>&1 &
-pids+=($!)
-pipewire_up() { [[ -S "$runtime/pipewire-0" ]]; }
-wait_until 10 pipewire_up || fail "pipewire did not start: $(tail -n 5 "$work/pipewire.log")"
-"${as_user[@]}" "${user_env[@]}" wireplumber >"$work/wireplumber.log" 2>&1 &
-pids+=($!)
+start_pipewire
 
-udp_port_bound && fail "UDP port $OSC_PORT is already in use before start"
-"${as_user[@]}" "${user_env[@]}" "${session[@]}" "$ZELTRAK_BIN/zeltrak" --cursor-control \
-  >"$work/zeltrak.log" 2>&1 &
-pids+=($!)
+start_desktop_zeltrak "${session[@]}"
 wait_until 60 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT"
-check "the portal is chosen by itself" \
-  "zeltrak: desktop backend: portal (the desktop's RemoteDesktop portal, with the user's permission)" \
-  "$(grep '^zeltrak: desktop backend' "$work/zeltrak.log")"
+check_portal_chosen
 
 "${as_user[@]}" "${user_env[@]}" "${session[@]}" stdbuf -oL wev >"$work/wev.log" 2>&1 &
 pids+=($!)
 wev_focused() { grep -q 'wl_keyboard\] enter' "$work/wev.log"; }
 wait_until 20 wev_focused || fail "wev did not get the keyboard: $(tail -n 5 "$work/wev.log")"
 
-# The pointer enters wev's surface with its first move there; later moves are motion events.
-from=$(event_count)
-osc /cursor ff 0.9 0.1
-await_sentinel "$from"
-
-check_cases <<'CASES'
-a key with keysym a|/key/down/65;/key/up/65|key pressed a\nkey released a
-Shift and 65 give a capital A|/key/down/16+65;/key/up/16+65|key pressed Shift_L\nkey pressed A\nkey released Shift_L\nkey released a
-the cursor to the middle|/cursor ff 0.5 0.5|motion 640.000000 360.000000
-left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
-right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
-CASES
+check_portal_input
 
 finish
