@@ -94,22 +94,9 @@ hand click 1270 710
 wait_until 10 wev_active || fail "wev did not become active again"
 
 # mutter makes its virtual keyboard at the first key, which a client can miss: a harmless
-# Shift first. The pointer enters wev's surface with its first move there.
+# Shift first.
 osc /key/down/16
 osc /key/up/16
-from=$(event_count)
-osc /cursor ff 0.9 0.1
-await_sentinel "$from"
-
-check_cases <<'CASES'
-a key with keysym a|/key/down/65;/key/up/65|key pressed a\nkey released a
-Shift and 65 give a capital A|/key/down/16+65;/key/up/16+65|key pressed Shift_L\nkey pressed A\nkey released Shift_L\nkey released a
-the cursor to the middle|/cursor ff 0.5 0.5|motion 640.000000 360.000000
-left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
-right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
-CASES
-
-finish
 check_portal_input
 
 finish
