@@ -44,11 +44,7 @@ check_portal_chosen() {
 
 # What the desktop's client (wev, filling the 1280 x 720 monitor) must see of each command.
 check_portal_input() {
-  # The pointer enters wev's surface with its first move there; later moves are motion events.
-  local from
-  from=$(event_count)
-  osc /cursor ff 0.9 0.1
-  await_sentinel "$from"
+  enter_wev 0.9 0.1
   check_cases <<'CASES'
 a key with keysym a|/key/down/65;/key/up/65|key pressed a\nkey released a
 Shift and 65 give a capital A|/key/down/16+65;/key/up/16+65|key pressed Shift_L\nkey pressed A\nkey released Shift_L\nkey released a

@@ -33,10 +33,7 @@ pids+=($!)
 wev_ready() { [[ "$(window wev | jq -r '"\(.fullscreen_mode) \(.focused)"')" == "1 true" ]]; }
 wait_until 20 wev_ready || fail "wev did not come up fullscreen and focused"
 
-# The pointer enters wev's surface with its first move there; later moves are motion events.
-from=$(event_count)
-osc /cursor ff 0.9 0.1
-await_sentinel "$from"
+enter_wev 0.9 0.1
 
 check_cases <<'CASES'
 a key with keysym a|/key/down/65;/key/up/65|key pressed a\nkey released a

@@ -29,6 +29,15 @@ await_sentinel() {
 }
 since() { events | tail -n +$(($1 + 1)) | grep -vx -e "key pressed z" -e "key released z" || true; }
 
+# enter_wev X Y: the pointer enters wev's surface with its first move there (/cursor ff X Y);
+# later moves are motion events.
+enter_wev() {
+  local from
+  from=$(event_count)
+  osc /cursor ff "$1" "$2"
+  await_sentinel "$from"
+}
+
 # check_cases: reads "WHAT|COMMAND;COMMAND...|EXPECTED EVENTS (\n between)" lines; for each,
 # sends the commands, then the sentinel, and checks the events in between.
 check_cases() {
