@@ -1,5 +1,3 @@
-#include "app/DesktopBackend.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DesktopBackend.h"
 #include "input/UsScanCodes.h"
 #include "input/portal/BusPortal.h"
 #include "input/uinput/UinputDesktop.h"
@@ -65,12 +64,12 @@ struct Attempt {
 
 // A portal session the desktop ends later is said once, as a failed start would be.
 void PortalClosed(const std::string& reason) {
-  std::fprintf(stderr, "zeltrak: desktop backend: portal: %s; nothing more is sent to the desktop\n",
+  std::fprintf(stderr,
+               "zeltrak: desktop backend: portal: %s; nothing more is sent to the desktop\n",
                reason.c_str());
-  QTimer::singleShot(0, [text = "The desktop's remote control (the RemoteDesktop portal) has ended: " +
-                                reason + ". Zeltrak sends nothing more to the desktop."] {
-    ui::ShowErrorBox(text);
-  });
+  QTimer::singleShot(
+      0, [text = "The desktop's remote control (the RemoteDesktop portal) has ended: " + reason +
+                 ". Zeltrak sends nothing more to the desktop."] { ui::ShowErrorBox(text); });
 }
 
 Attempt Open(BackendKind backend, const input::portal::PortalOffer& portal) {
@@ -121,7 +120,8 @@ OpenedDesktop OpenDesktop(std::optional<BackendKind> forced) {
   // The portal is asked only where the choice can come to it: asking may start it.
   input::portal::PortalOffer portal;
   const bool wlroots = facts.virtualPointerOffered && facts.virtualKeyboardOffered;
-  if (forced == BackendKind::kPortal || (!forced && facts.session == input::SessionType::kWayland && !wlroots)) {
+  if (forced == BackendKind::kPortal ||
+      (!forced && facts.session == input::SessionType::kWayland && !wlroots)) {
     portal = input::portal::ProbePortal();
     facts.portalOffered = portal.remoteDesktopVersion > 0;
   }

@@ -132,12 +132,16 @@ BackendDecision PortalPassedOver(BackendDecision next, std::string_view reason) 
   const std::string why = "the RemoteDesktop portal could not be used: " + std::string(reason);
   next.line += "; " + why;
   if (next.errorBoxText.empty()) {
-    next.errorBoxText = "The desktop's remote control (the RemoteDesktop portal) could not be "
-                        "used: " + std::string(reason) + ". Zeltrak steers the desktop through " +
-                        std::string(NameOf(next.backend)) + " instead.";
+    next.errorBoxText =
+        "The desktop's remote control (the RemoteDesktop portal) could not be "
+        "used: " +
+        std::string(reason) + ". Zeltrak steers the desktop through " +
+        std::string(NameOf(next.backend)) + " instead.";
   } else {
-    next.errorBoxText += " The desktop's remote control (the RemoteDesktop portal) could not be "
-                         "used: " + std::string(reason) + ".";
+    next.errorBoxText +=
+        " The desktop's remote control (the RemoteDesktop portal) could not be "
+        "used: " +
+        std::string(reason) + ".";
   }
   return next;
 }

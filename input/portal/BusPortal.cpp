@@ -200,7 +200,8 @@ class BusRemoteInput final : public RemoteInput {
       return;
     }
     inFlight_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(queue_.front(), kCallTimeoutMs), &watch_);
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(queue_.front(), kCallTimeoutMs), &watch_);
     queue_.pop_front();
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &watch_,
                      [this](QDBusPendingCallWatcher* done) {
@@ -262,10 +263,10 @@ class Opener {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kPath, request.step == Step::kSelectSources ? kScreenCast : kRemoteDesktop,
         method);
-    const QVariant session =
-        handshake.SessionHandle().empty()
-            ? QVariant()
-            : QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handshake.SessionHandle())));
+    const QVariant session = handshake.SessionHandle().empty()
+                                 ? QVariant()
+                                 : QVariant::fromValue(QDBusObjectPath(
+                                       QString::fromStdString(handshake.SessionHandle())));
     switch (request.step) {
       case Step::kCreateSession:
         options.insert(QStringLiteral("session_handle_token"), QStringLiteral("zeltrak"));
@@ -309,11 +310,11 @@ class Opener {
     } else if (catcher.closed) {
       handshake.Fail("the portal closed the session during " + method.toStdString());
     } else {
-      handshake.Fail(method.toStdString() + " had no answer within " +
-                     std::to_string((request.step == Step::kStart ? kDialogTimeoutMs
-                                                                  : kResponseTimeoutMs) /
-                                    1000) +
-                     " s");
+      handshake.Fail(
+          method.toStdString() + " had no answer within " +
+          std::to_string((request.step == Step::kStart ? kDialogTimeoutMs : kResponseTimeoutMs) /
+                         1000) +
+          " s");
     }
   }
 
@@ -357,9 +358,9 @@ PortalOpening OpenPortalDesktop(const PortalOffer& offer,
   Opener(bus).Run(handshake);
   if (handshake.Current() == Step::kFailed) {
     if (!handshake.SessionHandle().empty()) {
-      bus.send(QDBusMessage::createMethodCall(
-          kService, QString::fromStdString(handshake.SessionHandle()), kSession,
-          QStringLiteral("Close")));
+      bus.send(QDBusMessage::createMethodCall(kService,
+                                              QString::fromStdString(handshake.SessionHandle()),
+                                              kSession, QStringLiteral("Close")));
     }
     opening.error = handshake.Failure();
     return opening;

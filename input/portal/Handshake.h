@@ -26,21 +26,21 @@ enum class Step { kCreateSession, kSelectDevices, kSelectSources, kStart, kStart
 // One request, with the options it carries besides its handle token.
 struct PortalRequest {
   Step step = Step::kCreateSession;
-  std::uint32_t deviceTypes = 0;     // SelectDevices
-  std::uint32_t persistMode = 0;     // SelectDevices; 0: not sent
-  std::string restoreToken;          // SelectDevices; empty: not sent
-  std::uint32_t sourceTypes = 0;     // SelectSources
-  bool multipleSources = false;      // SelectSources
+  std::uint32_t deviceTypes = 0;  // SelectDevices
+  std::uint32_t persistMode = 0;  // SelectDevices; 0: not sent
+  std::string restoreToken;       // SelectDevices; empty: not sent
+  std::uint32_t sourceTypes = 0;  // SelectSources
+  bool multipleSources = false;   // SelectSources
   friend bool operator==(const PortalRequest&, const PortalRequest&) = default;
 };
 
 // A Response, with the results the steps read.
 struct PortalResponse {
-  std::uint32_t code = 0;  // 0 granted, 1 refused by the user, 2 ended otherwise
-  std::string sessionHandle;            // CreateSession
-  std::uint32_t devices = 0;            // Start
-  std::vector<PortalStream> streams;    // Start
-  std::string restoreToken;             // Start, from persisting portals
+  std::uint32_t code = 0;             // 0 granted, 1 refused by the user, 2 ended otherwise
+  std::string sessionHandle;          // CreateSession
+  std::uint32_t devices = 0;          // Start
+  std::vector<PortalStream> streams;  // Start
+  std::string restoreToken;           // Start, from persisting portals
 };
 
 class Handshake {

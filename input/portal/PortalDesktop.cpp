@@ -28,8 +28,7 @@ class PortalDesktop final : public DesktopInput {
     session_->PointerButton(evdev::EvdevButtonOf(ButtonOf(action)), Presses(action));
   }
 
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
-                  KeyAction action) override {
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/, KeyAction action) override {
     // Key codes rather than keysyms: the same physical keys as on X11, so Shift with 65 is A.
     const std::uint16_t code = evdev::EvdevKeyCodeOf(virtualKey);
     if (code != 0) session_->KeyboardKeycode(code, action == KeyAction::Down);

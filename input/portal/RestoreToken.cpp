@@ -36,8 +36,8 @@ bool SaveRestoreToken(const std::filesystem::path& file, const std::string& toke
   {
     std::ofstream out(next, std::ios::trunc);
     if (!out) return false;
-    std::filesystem::permissions(next, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write, ec);
+    std::filesystem::permissions(
+        next, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     out << token << '\n';
     if (!out.flush()) return false;
   }

@@ -54,24 +54,29 @@ TEST(HandshakeTest, StepsAndTheirOptionsByPortalVersion) {
     std::string saved;
     std::vector<PortalRequest> requests;
   } cases[] = {
-      {"a persisting portal gets the saved token", 2, true, "tok-1",
-       {Ask(Step::kCreateSession),
-        Ask(Step::kSelectDevices, kBoth, kPersistUntilRevoked, "tok-1"),
-        Ask(Step::kSelectSources, 0, 0, "", kMonitorSource, true),
-        Ask(Step::kStart)}},
-      {"the first start of a persisting portal asks to persist", 2, true, "",
-       {Ask(Step::kCreateSession),
-        Ask(Step::kSelectDevices, kBoth, kPersistUntilRevoked, ""),
-        Ask(Step::kSelectSources, 0, 0, "", kMonitorSource, true),
-        Ask(Step::kStart)}},
-      {"version 1 knows no persistence", 1, true, "tok-1",
-       {Ask(Step::kCreateSession),
-        Ask(Step::kSelectDevices, kBoth),
-        Ask(Step::kSelectSources, 0, 0, "", kMonitorSource, true),
-        Ask(Step::kStart)}},
-      {"without ScreenCast no sources are selected", 2, false, "",
-       {Ask(Step::kCreateSession),
-        Ask(Step::kSelectDevices, kBoth, kPersistUntilRevoked, ""),
+      {"a persisting portal gets the saved token",
+       2,
+       true,
+       "tok-1",
+       {Ask(Step::kCreateSession), Ask(Step::kSelectDevices, kBoth, kPersistUntilRevoked, "tok-1"),
+        Ask(Step::kSelectSources, 0, 0, "", kMonitorSource, true), Ask(Step::kStart)}},
+      {"the first start of a persisting portal asks to persist",
+       2,
+       true,
+       "",
+       {Ask(Step::kCreateSession), Ask(Step::kSelectDevices, kBoth, kPersistUntilRevoked, ""),
+        Ask(Step::kSelectSources, 0, 0, "", kMonitorSource, true), Ask(Step::kStart)}},
+      {"version 1 knows no persistence",
+       1,
+       true,
+       "tok-1",
+       {Ask(Step::kCreateSession), Ask(Step::kSelectDevices, kBoth),
+        Ask(Step::kSelectSources, 0, 0, "", kMonitorSource, true), Ask(Step::kStart)}},
+      {"without ScreenCast no sources are selected",
+       2,
+       false,
+       "",
+       {Ask(Step::kCreateSession), Ask(Step::kSelectDevices, kBoth, kPersistUntilRevoked, ""),
         Ask(Step::kStart)}},
   };
   for (const auto& c : cases) {
@@ -80,8 +85,8 @@ TEST(HandshakeTest, StepsAndTheirOptionsByPortalVersion) {
     while (h.Current() != Step::kStarted && h.Current() != Step::kFailed && seen.size() < 10) {
       seen.push_back(h.Next());
       h.Answer(h.Current() == Step::kCreateSession ? Session("/s/1")
-               : h.Current() == Step::kStart        ? Started(kBoth, {}, "tok-2")
-                                                    : Granted());
+               : h.Current() == Step::kStart       ? Started(kBoth, {}, "tok-2")
+                                                   : Granted());
     }
     EXPECT_EQ(seen, c.requests) << c.name;
     EXPECT_EQ(h.Current(), Step::kStarted) << c.name;
@@ -137,7 +142,7 @@ TEST(StreamLayoutTest, APositionGoesToTheStreamHoldingIt) {
       {1920, 0, {45, 0, 0}},
       {2560, 360, {45, 640, 360}},
       {3199, 719, {45, 1279, 719}},
-      {2560, 900, {45, 640, 719}},  // below the smaller monitor: its bottom edge
+      {2560, 900, {45, 640, 719}},     // below the smaller monitor: its bottom edge
       {1930, 1000, {44, 1919, 1000}},  // nearer to the larger monitor's right edge
       {-50, 5000, {44, 0, 1079}},
   };
@@ -209,7 +214,7 @@ TEST(PortalDesktopTest, CommandsBecomeTheSessionsInputCalls) {
   desktop->KeybdEvent(0x10, 0x2A, KeyAction::Down);  // Shift
   desktop->KeybdEvent(65, 0x1E, KeyAction::Down);    // A
   desktop->KeybdEvent(65, 0x1E, KeyAction::Up);
-  desktop->KeybdEvent(0, 0, KeyAction::Down);        // no key: nothing
+  desktop->KeybdEvent(0, 0, KeyAction::Down);  // no key: nothing
   desktop->KeybdEvent(0x10, 0x2A, KeyAction::Up);
 
   const std::vector<std::string> expected = {
