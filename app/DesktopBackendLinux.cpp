@@ -1,3 +1,5 @@
+#include "app/DesktopBackend.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DesktopBackend.h"
 #include "input/UsScanCodes.h"
 #include "input/portal/BusPortal.h"
 #include "input/uinput/UinputDesktop.h"
