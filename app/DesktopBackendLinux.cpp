@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
 #include "input/portal/BusPortal.h"
 #include "input/uinput/UinputDesktop.h"
-#include "ui/ErrorBox.h"
+#include "ui/qt/ErrorBox.h"
 #ifdef ZELTRAK_HAVE_X11
 #include "input/x11/X11Desktop.h"
 #endif
@@ -32,6 +34,17 @@ QRect VirtualDesktop() {
   return screen != nullptr ? screen->virtualGeometry() : QRect();
 }
 
+// Qt's screens relative to the virtual desktop's corner.
+std::vector<input::DesktopRect> ScreenBoxes() {
+  const QRect desktop = VirtualDesktop();
+  std::vector<input::DesktopRect> boxes;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect box = screen->geometry().translated(-desktop.topLeft());
+    boxes.push_back({box.x(), box.y(), box.width(), box.height()});
+  }
+  return boxes;
+}
+
 // Stands in when no backend can act: the program goes on receiving and logging, the desktop
 // is left alone, and the status lines show what Qt knows of the screen and the cursor.
 class InactiveDesktop final : public input::DesktopInput {
@@ -47,6 +60,8 @@ class InactiveDesktop final : public input::DesktopInput {
   void SetCursorPos(std::int32_t, std::int32_t) override {}
   void MouseEvent(input::MouseAction) override {}
   void KeybdEvent(std::uint8_t, std::uint8_t, input::KeyAction) override {}
+  void MouseWheel(input::ScrollAxis, std::int32_t) override {}
+  void TypeText(std::u32string_view) override {}
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     return input::UsScanCodeOf(code);
   }
@@ -56,6 +71,9 @@ class InactiveDesktop final : public input::DesktopInput {
     return static_cast<std::int32_t>(std::max<qsizetype>(QGuiApplication::screens().size(), 1));
   }
   bool MouseWheelPresent() override { return false; }
+  std::optional<input::DesktopRect> MonitorRect(std::int32_t number) override {
+    return input::NthMonitor(ScreenBoxes(), number);
+  }
 };
 
 struct Attempt {
@@ -70,7 +88,7 @@ void PortalClosed(const std::string& reason) {
                reason.c_str());
   QTimer::singleShot(
       0, [text = "The desktop's remote control (the RemoteDesktop portal) has ended: " + reason +
-                 ". Zeltrak sends nothing more to the desktop."] { ui::ShowErrorBox(text); });
+                 ". Zeltrak sends nothing more to the desktop."] { ui::qt::ShowErrorBox(text); });
 }
 
 Attempt Open(BackendKind backend, const input::portal::PortalOffer& portal) {
@@ -95,7 +113,8 @@ Attempt Open(BackendKind backend, const input::portal::PortalOffer& portal) {
     case BackendKind::kUinput: {
       const QRect desktop = VirtualDesktop();
       input::uinput::UinputOpening opening = input::uinput::OpenUinputDesktop(
-          input::uinput::SystemKernel(), desktop.width(), desktop.height());
+          input::uinput::SystemKernel(), desktop.width(), desktop.height(),
+          input::uinput::kUinputPath, ScreenBoxes());
       return {std::move(opening.desktop), opening.error};
     }
     case BackendKind::kWindows:  // the Windows build's, never chosen here

@@ -2,12 +2,9 @@
 // Every way the program can be asked to end leads out of the event loop, so that main can
 // release what Zeltrak holds before it goes: SIGTERM, SIGINT and SIGHUP (through a self-pipe,
 // as only a write is safe in a signal handler), and the main window destroyed from outside
-// (an X client may destroy it without asking, which leaves no window to close). On Windows:
-// Ctrl+C, Ctrl+Break and the closing of the console it was started from.
+// (an X client may destroy it without asking, which leaves no window to close).
 
-#ifndef _WIN32
 #include <signal.h>
-#endif
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -36,12 +33,10 @@ class ProgramEnd : public QObject, public QAbstractNativeEventFilter {
   const QWidget& mainWindow_;
   int endingSignal_ = 0;
   bool handlersSet_ = false;
-#ifndef _WIN32
   int pipe_[2] = {-1, -1};
   QSocketNotifier* notifier_ = nullptr;
   // How SIGTERM, SIGINT and SIGHUP were handled before, restored at the end.
   struct sigaction previous_[3] = {};
-#endif
 };
 
 }  // namespace zeltrak::app

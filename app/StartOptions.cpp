@@ -18,7 +18,11 @@ struct Declared {
   QCommandLineOption bind{QStringLiteral("bind"), QString(), QStringLiteral("ADDR")};
   QCommandLineOption allow{QStringLiteral("allow"), QString(), QStringLiteral("ADDR[/BITS]")};
   QCommandLineOption backend{QStringLiteral("backend"), QString(), QStringLiteral("NAME")};
+  QCommandLineOption screen{QStringLiteral("screen"), QString(), QStringLiteral("N")};
 };
+
+// More monitors than any desktop has.
+constexpr int kMostScreens = 64;
 
 QString BadValue(const QString& option, const QString& value, const char* wanted) {
   return QStringLiteral("bad value '%1' for --%2 (%3)").arg(value, option, QLatin1String(wanted));
@@ -50,7 +54,8 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
   // "-platform" is one word, as Qt reads it, not the letters p, l, a ...
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOptions({declared.help, declared.version, declared.port, declared.cursorControl,
-                     declared.noMonitor, declared.bind, declared.allow, declared.backend});
+                     declared.noMonitor, declared.bind, declared.allow, declared.backend,
+                     declared.screen});
   const bool parsed = parser.parse(arguments);
   // Only unknown options (Qt's own, maybe) leave the error text starting so.
   const bool onlyUnknown = parser.errorText().startsWith(QLatin1String("Unknown option"));
@@ -103,6 +108,18 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
       return fail(BadValue(QStringLiteral("backend"), text, "x11, wayland, portal or uinput"));
     }
   }
+  if (parser.isSet(declared.screen)) {
+    const QString text = parser.value(declared.screen);
+    bool number = false;
+    const int screen = text.toInt(&number, 10);
+    if (text == QLatin1String("all")) {
+      options.screen = 0;
+    } else if (number && screen >= 1 && screen <= kMostScreens && text.front().isDigit()) {
+      options.screen = screen;
+    } else {
+      return fail(BadValue(QStringLiteral("screen"), text, "all, or a monitor from 1 to 64"));
+    }
+  }
   options.cursorControl = parser.isSet(declared.cursorControl);
   options.monitor = !parser.isSet(declared.noMonitor);
   return result;
@@ -127,6 +144,9 @@ Options:
                        pointer and keyboard), portal (the RemoteDesktop portal of GNOME
                        and KDE Plasma) or uinput (/dev/uinput) instead of the one chosen
                        from the session; one line on standard error names the one in use
+  --screen N           map the cursor commands onto monitor N alone (1, 2 ...: the monitors
+                       numbered left to right, then top to bottom); the screen line shows
+                       its size. --screen all, the default, maps them onto the desktop
   --cursor-control     start with "Cursorcontrol" ticked
   --no-monitor         start with "OSCMonitor" unticked
   --help               show this text

@@ -21,6 +21,7 @@ struct StartOptions {
   bool cursorControl = false;
   bool monitor = true;
   std::optional<input::BackendKind> backend;  // nothing: chosen from the session
+  int screen = 0;  // the monitor the cursor commands map onto, from 1; 0: the whole desktop
 };
 
 struct ParsedStart {

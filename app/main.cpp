@@ -6,26 +6,27 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
 #include "app/ProgramEnd.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
-#include "input/ReleasingDesktop.h"
+#include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "net/SenderFilter.h"
-#include "ui/ErrorBox.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/zeltrak1.h"
+#include "ui/qt/ErrorBox.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/ReferenceWindow.h"
+#include "window/WindowModel.h"
 
 namespace {
 
 using zeltrak::app::ParsedStart;
 
-zeltrak::ui::MainFormOptions FormOptions(const zeltrak::app::StartOptions& start) {
-  zeltrak::ui::MainFormOptions form;
+zeltrak::window::WindowOptions FormOptions(const zeltrak::app::StartOptions& start) {
+  zeltrak::window::WindowOptions form;
   form.defaultPort = start.port;
   form.bindAddress = start.bindAddress;
   form.cursorControl = start.cursorControl;
@@ -42,6 +43,15 @@ zeltrak::ui::MainFormOptions FormOptions(const zeltrak::app::StartOptions& start
   return form;
 }
 
+// Says so when the monitor --screen chose is not there at start.
+void CheckScreen(zeltrak::input::DesktopInput& desktop, int screen) {
+  if (desktop.MonitorRect(screen)) return;
+  std::fprintf(stderr,
+               "zeltrak: the desktop has no monitor %d; the whole desktop stands in while it "
+               "is missing\n",
+               screen);
+}
+
 // Runs the windows until the event loop ends, however it is asked to, and then lets go of every
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
@@ -49,21 +59,28 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
   std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
   const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
-  zeltrak::input::ReleasingDesktop desktop(*backend);
-  zeltrak::ui::TUDPMainForm mainForm(desktop, settings, FormOptions(options));
-  zeltrak::ui::TForm1 form1;
-  zeltrak::ui::TForm2 form2;
-  mainForm.SetReferenceWindows(&form1, &form2);
-  const zeltrak::app::ProgramEnd end(mainForm);
-  mainForm.show();
+  // The commands act on all of the desktop, or on the monitor --screen chose.
+  std::optional<zeltrak::input::OneMonitorDesktop> oneMonitor;
+  if (options.screen != 0) {
+    CheckScreen(*backend, options.screen);
+    oneMonitor.emplace(*backend, options.screen);
+  }
+  zeltrak::input::DesktopInput& desktop =
+      oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
+  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, FormOptions(options));
+  zeltrak::ui::qt::KeycodesWindow keycodes;
+  zeltrak::ui::qt::AsciiWindow ascii;
+  mainWindow.SetReferenceWindows(&keycodes, &ascii);
+  const zeltrak::app::ProgramEnd end(mainWindow);
+  mainWindow.show();
   if (!opened.decision.errorBoxText.empty()) {
     // Once, over the shown window; datagrams are received and logged meanwhile.
-    QTimer::singleShot(0, &mainForm, [text = opened.decision.errorBoxText] {
-      zeltrak::ui::ShowErrorBox(text);
+    QTimer::singleShot(0, &mainWindow, [text = opened.decision.errorBoxText] {
+      zeltrak::ui::qt::ShowErrorBox(text);
     });
   }
   QApplication::exec();
-  desktop.ReleaseHeld();
+  mainWindow.End();
   return end.EndingSignal();
 }
 
@@ -79,7 +96,7 @@ int main(int argc, char** argv) {
   }
 
   auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
-  zeltrak::ui::GuardedApplication app(argc, argv);
+  zeltrak::ui::qt::GuardedApplication app(argc, argv);
   displayGuard.reset();
   const ParsedStart start = zeltrak::app::ParseStartOptions(QCoreApplication::arguments(), false);
   if (start.action != ParsedStart::Action::kRun) return zeltrak::app::ReportParsedStart(start);

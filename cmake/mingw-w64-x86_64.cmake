@@ -1,6 +1,6 @@
 # Cross-compiling for 64-bit Windows with mingw-w64 from a Linux host:
 #   cmake -S . -B build-windows -G Ninja \
-#     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZELTRAK_GUI=OFF
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -12,9 +12,8 @@ find_program(CMAKE_CXX_COMPILER NAMES ${zeltrak_mingw_prefix}-g++-posix ${zeltra
              REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${zeltrak_mingw_prefix}-windres)
 
-# Libraries and headers from the target's root only; programs from the host. Packages also from
-# CMAKE_PREFIX_PATH as given, so a Windows Qt unpacked anywhere is found (with QT_HOST_PATH
-# naming a Linux Qt of the same version for moc and the other build tools).
+# Libraries and headers from the target's root only; programs from the host; packages also from
+# CMAKE_PREFIX_PATH as given.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${zeltrak_mingw_prefix})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -1,6 +1,7 @@
 #include "input/CommandStage.h"
 
 #include "input/KeyCommand.h"
+#include "input/TextCommand.h"
 
 namespace zeltrak::input {
 
@@ -9,6 +10,7 @@ void ApplyCommands(std::string_view upperAddress, const osc::ArgumentSlots& slot
                    DesktopInput& desktop) {
   ApplyCursorCommand(upperAddress, slots, counts, settings, desktop);
   ApplyKeyCommand(upperAddress, desktop);
+  ApplyTextCommand(upperAddress, slots, counts, desktop);
 }
 
 }  // namespace zeltrak::input

@@ -1,5 +1,5 @@
 #pragma once
-// What one message does on the desktop: its cursor command, then its key command. The window
+// What one message does on the desktop: its cursor command, then its key or text command. The window
 // and zeltrak-trace --actions both hand every message here, so they act alike.
 
 #include <string_view>

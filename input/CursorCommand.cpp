@@ -1,10 +1,13 @@
 #include "input/CursorCommand.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
+#include "input/CommandAddress.h"
 #include "input/RoundingConversion.h"
 
 namespace zeltrak::input {
@@ -15,17 +18,24 @@ constexpr int kSources = static_cast<int>(kSourceNames.size());
 static_assert(kSourceNames[kFloatSources] == "Int 1", "the integer sources follow the floats");
 
 // The commands at a fixed address, each with what it does: set one coordinate from the first
-// float, send its mouse action, or press its button when the first float rounds to more than
-// zero and release it otherwise.
-enum class Fixed { kX, kY, kAction, kPressOrRelease };
+// float, send its mouse action, press its button when the first float rounds to more than
+// zero and release it otherwise, scroll a wheel by the first float's notches, or move the
+// cursor by the first two floats' pixels.
+enum class Fixed { kX, kY, kAction, kPressOrRelease, kWheel, kMoveBy };
 
 struct FixedCommand {
   std::string_view address;  // without the leading slash, which is optional
   Fixed command;
   MouseAction action = MouseAction::LeftDown;  // kAction: sent; kPressOrRelease: the press
+  ScrollAxis axis = ScrollAxis::Vertical;      // kWheel
 };
 
-constexpr std::array<FixedCommand, 8> kFixedCommands{{
+// Bounds the work one message can ask of a desktop that scrolls notch by notch.
+constexpr double kMostNotches = 100.0;
+// Farther than any desktop reaches.
+constexpr double kFarthestMove = 1e9;
+
+constexpr auto kFixedCommands = std::to_array<FixedCommand>({
     {"CURSOR/X", Fixed::kX},
     {"CURSOR/Y", Fixed::kY},
     {"CURSOR/LEFT", Fixed::kPressOrRelease, MouseAction::LeftDown},
@@ -34,19 +44,35 @@ constexpr std::array<FixedCommand, 8> kFixedCommands{{
     {"CURSOR/RIGHT", Fixed::kPressOrRelease, MouseAction::RightDown},
     {"CURSOR/RIGHT/DOWN", Fixed::kAction, MouseAction::RightDown},
     {"CURSOR/RIGHT/UP", Fixed::kAction, MouseAction::RightUp},
-}};
-
-// A whole-address match with or without the leading slash.
-bool Names(std::string_view address, std::string_view bare) {
-  if (address == bare) return true;
-  return address.size() == bare.size() + 1 && address.front() == '/' && address.substr(1) == bare;
-}
+    {"CURSOR/MIDDLE", Fixed::kPressOrRelease, MouseAction::MiddleDown},
+    {"CURSOR/MIDDLE/DOWN", Fixed::kAction, MouseAction::MiddleDown},
+    {"CURSOR/MIDDLE/UP", Fixed::kAction, MouseAction::MiddleUp},
+    {"CURSOR/BACK/DOWN", Fixed::kAction, MouseAction::BackDown},
+    {"CURSOR/BACK/UP", Fixed::kAction, MouseAction::BackUp},
+    {"CURSOR/FORWARD/DOWN", Fixed::kAction, MouseAction::ForwardDown},
+    {"CURSOR/FORWARD/UP", Fixed::kAction, MouseAction::ForwardUp},
+    {"CURSOR/WHEEL", Fixed::kWheel, {}, ScrollAxis::Vertical},
+    {"CURSOR/HWHEEL", Fixed::kWheel, {}, ScrollAxis::Horizontal},
+    {"CURSOR/MOVE", Fixed::kMoveBy},
+});
 
 const FixedCommand* FixedCommandOf(std::string_view address) {
   for (const FixedCommand& entry : kFixedCommands) {
-    if (Names(address, entry.address)) return &entry;
+    if (NamesCommand(address, entry.address)) return &entry;
   }
   return nullptr;
+}
+
+// A float from the wire times `scale`, kept within `bound` and rounded; nothing for a NaN.
+std::optional<std::int32_t> Bounded(float value, double scale, double bound) {
+  if (std::isnan(value)) return std::nullopt;
+  return RoundingConversion(std::clamp(static_cast<double>(value) * scale, -bound, bound));
+}
+
+std::int32_t SumOf(std::int32_t position, std::int32_t offset) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t{position} + offset, std::numeric_limits<std::int32_t>::min(),
+      std::numeric_limits<std::int32_t>::max()));
 }
 
 // The cursor position as the message found it, read on first use only: a read is an X round
@@ -102,8 +128,10 @@ std::int32_t ButtonValue(int source, const osc::ArgumentSlots& slots,
   return -1;
 }
 
-void ApplyFixedCommand(const FixedCommand& fixed, float first, StartPosition& start,
+void ApplyFixedCommand(const FixedCommand& fixed, const osc::ArgumentSlots& slots,
+                       const osc::MessageCounts& counts, StartPosition& start,
                        DesktopInput& desktop) {
+  const float first = slots.FloatSlots[0];
   switch (fixed.command) {
     case Fixed::kX:
       if (const auto x = ScaledConversion(desktop.ScreenWidth(), first)) {
@@ -123,6 +151,23 @@ void ApplyFixedCommand(const FixedCommand& fixed, float first, StartPosition& st
         desktop.MouseEvent(*value > 0 ? fixed.action : ReleaseOf(ButtonOf(fixed.action)));
       }
       return;
+    case Fixed::kWheel:
+      // Only a float of this very message scrolls: an old one would scroll again.
+      if (counts.FloatCount < 1) return;
+      if (const auto units =
+              Bounded(first, kWheelUnitsPerNotch, kMostNotches * kWheelUnitsPerNotch)) {
+        if (*units != 0) desktop.MouseWheel(fixed.axis, *units);
+      }
+      return;
+    case Fixed::kMoveBy: {
+      if (counts.FloatCount < 2) return;
+      const auto dx = Bounded(first, 1.0, kFarthestMove);
+      const auto dy = Bounded(slots.FloatSlots[1], 1.0, kFarthestMove);
+      if (!dx || !dy) return;
+      const CursorPoint from = start.Get();
+      desktop.SetCursorPos(SumOf(from.x, *dx), SumOf(from.y, *dy));
+      return;
+    }
   }
 }
 
@@ -135,10 +180,10 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
 
   StartPosition start(desktop);
   if (const FixedCommand* fixed = FixedCommandOf(upperAddress)) {
-    ApplyFixedCommand(*fixed, slots.FloatSlots[0], start, desktop);
+    ApplyFixedCommand(*fixed, slots, counts, start, desktop);
     return;
   }
-  if (!Names(upperAddress, "CURSOR")) return;
+  if (!NamesCommand(upperAddress, "CURSOR")) return;
 
   const std::int32_t x = Coordinate(settings.sourceX, &CursorPoint::x, start, slots, counts,
                                     &DesktopInput::ScreenWidth, desktop);

@@ -19,9 +19,9 @@ inline constexpr std::array<std::string_view, 10> kSourceNames{
 // The settings the window holds, read by its caller at the moment the message is handled.
 struct CursorSettings {
   bool cursorControl = false;  // "Cursorcontrol" ticked
-  int sourceX = 0;             // selected index of CoX: -1 none, 0-4 Float 1-5, 5-9 Int 1-5
-  int sourceY = 1;             // CoY
-  int sourceLeft = 5;          // coLeft
+  int sourceX = 0;             // the X source's index: -1 none, 0-4 Float 1-5, 5-9 Int 1-5
+  int sourceY = 1;             // the Y source
+  int sourceLeft = 5;          // the left button's source
 };
 
 void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,

@@ -5,7 +5,7 @@
 namespace zeltrak::input {
 namespace {
 
-constexpr std::size_t kMostHeld = 256 + 2;  // every virtual key and both buttons
+constexpr std::size_t kMostHeld = 256 + kMouseButtonCount;  // every virtual key and button
 
 }  // namespace
 

@@ -24,6 +24,11 @@ class ReleasingDesktop final : public DesktopInput {
   void SetCursorPos(std::int32_t x, std::int32_t y) override { desktop_.SetCursorPos(x, y); }
   void MouseEvent(MouseAction action) override;
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, KeyAction action) override;
+  // Scrolls and typed characters hold nothing down.
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    desktop_.MouseWheel(axis, units);
+  }
+  void TypeText(std::u32string_view text) override { desktop_.TypeText(text); }
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     return desktop_.MapVirtualKeyToScanCode(code);
   }
@@ -31,6 +36,9 @@ class ReleasingDesktop final : public DesktopInput {
   std::int32_t ScreenHeight() override { return desktop_.ScreenHeight(); }
   std::int32_t MonitorCount() override { return desktop_.MonitorCount(); }
   bool MouseWheelPresent() override { return desktop_.MouseWheelPresent(); }
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
+    return desktop_.MonitorRect(number);
+  }
   void Flush() override { desktop_.Flush(); }
 
   // Releases every held key and button, the newest first, and pushes it out to the desktop.

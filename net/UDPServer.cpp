@@ -1,6 +1,5 @@
 #include "net/UDPServer.h"
 
-#include <QMetaObject>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -142,8 +141,7 @@ class UDPServer::Receiver {
     if (wakePosted_ || queue_.empty()) return true;
     wakePosted_ = true;
     lock.unlock();
-    QMetaObject::invokeMethod(
-        &server_, [server = &server_] { server->Drain(); }, Qt::QueuedConnection);
+    if (server_.wake_) server_.wake_();
     return true;
   }
 
@@ -169,7 +167,7 @@ struct UDPServer::Batch {
   std::string peerIP;
 };
 
-UDPServer::UDPServer(QObject* parent) : QObject(parent), batch_(std::make_shared<Batch>()) {}
+UDPServer::UDPServer() : batch_(std::make_shared<Batch>()) {}
 
 UDPServer::~UDPServer() { Deactivate(); }
 
@@ -284,10 +282,7 @@ void UDPServer::Drain() {
   drainGone_ = nullptr;
   draining_ = false;
   // The turn's limit was reached: the rest follows in the next turn of the event loop.
-  if (more) {
-    QMetaObject::invokeMethod(
-        this, [this] { Drain(); }, Qt::QueuedConnection);
-  }
+  if (more && wake_) wake_();
   if (handled > 0 && onBatchEnd_) {
     try {
       onBatchEnd_();

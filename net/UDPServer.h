@@ -3,8 +3,9 @@
 // takes datagrams from the sockets as soon as they arrive into a bounded queue, so a busy GUI
 // thread does not make the system's buffer overflow; the datagrams are handed over on the GUI
 // thread, one at a time, in arrival order, every queued one in one turn of the event loop.
+// The service knows no toolkit: its owner supplies the wake that brings Drain onto the GUI
+// thread (a queued call, a posted window message).
 
-#include <QObject>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -24,16 +25,16 @@ struct UDPBinding {
   int port = 0;
 };
 
-class UDPServer : public QObject {
-  Q_OBJECT
-
+class UDPServer {
  public:
   // One datagram: exactly its bytes, the sender's dotted address and port (0-65535).
   using ReadHandler = std::function<void(const std::uint8_t* data, std::size_t size,
                                          const std::string& peerIP, int peerPort)>;
 
-  explicit UDPServer(QObject* parent = nullptr);
-  ~UDPServer() override;  // deactivates
+  UDPServer();
+  ~UDPServer();  // deactivates
+  UDPServer(const UDPServer&) = delete;
+  UDPServer& operator=(const UDPServer&) = delete;
 
   int DefaultPort() const { return defaultPort_; }
   void SetDefaultPort(int port) { defaultPort_ = port; }
@@ -49,6 +50,14 @@ class UDPServer : public QObject {
   // The port the first binding's socket is really bound to (the system's choice for 0);
   // 0 while inactive.
   int BoundPort() const;
+
+  // Asks for a call of Drain on the GUI thread, soon; must return at once. Called on the
+  // receive thread once for each run of arrivals not yet drained, and on the GUI thread when a
+  // drain leaves datagrams for the next turn of the event loop. Set it before activating.
+  using Wake = std::function<void()>;
+  void SetWake(Wake wake) { wake_ = std::move(wake); }
+  // On the GUI thread: hands over the waiting datagrams, within one turn's limits.
+  void Drain();
 
   void SetOnUDPRead(ReadHandler handler) { onUDPRead_ = std::move(handler); }
   // Called once after each drained batch, so writers can flush what the batch produced.
@@ -78,7 +87,6 @@ class UDPServer : public QObject {
   struct Batch;
   void Activate();
   void Deactivate();
-  void Drain();
 
   int defaultPort_ = 7000;
   int bufferSize_ = static_cast<int>(kDatagramBufferBytes);
@@ -89,6 +97,7 @@ class UDPServer : public QObject {
   // Datagrams taken from the receiver and not yet handed over; shared so the one being handled
   // stays intact when the server is deactivated meanwhile.
   std::shared_ptr<Batch> batch_;
+  Wake wake_;
   ReadHandler onUDPRead_;
   std::function<void()> onBatchEnd_;
   SenderCheck senderCheck_;

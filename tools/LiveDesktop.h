@@ -30,6 +30,14 @@ class LiveDesktop final : public input::DesktopInput {
     record_.KeybdEvent(virtualKey, scanCode, action);
     real_.KeybdEvent(virtualKey, scanCode, action);
   }
+  void MouseWheel(input::ScrollAxis axis, std::int32_t units) override {
+    record_.MouseWheel(axis, units);
+    real_.MouseWheel(axis, units);
+  }
+  void TypeText(std::u32string_view text) override {
+    record_.TypeText(text);
+    real_.TypeText(text);
+  }
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override {
     record_.MapVirtualKeyToScanCode(code);
     return real_.MapVirtualKeyToScanCode(code);
@@ -49,6 +57,10 @@ class LiveDesktop final : public input::DesktopInput {
   bool MouseWheelPresent() override {
     record_.MouseWheelPresent();
     return real_.MouseWheelPresent();
+  }
+  std::optional<input::DesktopRect> MonitorRect(std::int32_t number) override {
+    record_.MonitorRect(number);
+    return real_.MonitorRect(number);
   }
   void Flush() override { real_.Flush(); }
 

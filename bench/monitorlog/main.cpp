@@ -24,13 +24,25 @@
 
 #include "input/recording/RecordingDesktop.h"
 #include "net/UDPServer.h"
-#include "ui/ErrorBox.h"
-#include "ui/MonitorLog.h"
-#include "ui/zeltrak1.h"
+#include "ui/qt/ErrorBox.h"
+#include "ui/qt/LogTextView.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/testing/MainWindowAccess.h"
+#include "window/MonitorLog.h"
+#include "window/WindowModel.h"
 
 namespace {
 
-using zeltrak::ui::MonitorLog;
+using zeltrak::window::MonitorLog;
+
+// The log's model over a text area, paced by the area's Qt timer.
+struct LogOnTextArea {
+  explicit LogOnTextArea(QPlainTextEdit& memo) : view(memo), log(view) {
+    view.SetTimerDue([this] { log.FrameDue(); });
+  }
+  zeltrak::ui::qt::LogTextView view;
+  MonitorLog log;
+};
 
 // Lines as the walker writes them for a "/cursor ff" datagram.
 std::vector<std::string> TraceLines(int count) {
@@ -79,7 +91,8 @@ double AppendMs(const std::vector<std::string>& lines, bool batched, int batch) 
   memo.resize(350, 400);
   memo.show();
   memo.setPlainText(QStringLiteral(" \n"));
-  MonitorLog log(memo);
+  LogOnTextArea onMemo(memo);
+  MonitorLog& log = onMemo.log;
   QApplication::processEvents();
   QElapsedTimer clock;
   clock.start();
@@ -95,7 +108,7 @@ double AppendMs(const std::vector<std::string>& lines, bool batched, int batch) 
     log.Flush();
   } else {
     for (const std::string& line : lines) {
-      memo.appendPlainText(MonitorLog::ScreenText(line));
+      memo.appendPlainText(QString::fromStdString(MonitorLog::ScreenText(line)));
     }
   }
   QApplication::processEvents();  // the repaint the user waits for belongs to the cost
@@ -120,12 +133,14 @@ bool AnswersUnderFlood() {
   constexpr int kDatagrams = 100000;
   constexpr int kTickMs = 100;
   zeltrak::input::RecordingDesktop desktop;
-  zeltrak::ui::MainFormOptions options;
+  zeltrak::window::WindowOptions options;
   options.defaultPort = FreeUdpPort();
-  zeltrak::ui::TUDPMainForm form(desktop, {}, options);
-  form.ChCursor->setChecked(true);  // every handled datagram then moves the cursor once
+  zeltrak::ui::qt::MainWindow form(desktop, {}, options);
+  const zeltrak::ui::qt::MainWindowControls controls =
+      zeltrak::ui::qt::MainWindowAccess::Controls(form);
+  controls.cursorControl->setChecked(true);  // every handled datagram then moves the cursor once
   form.show();
-  const int port = form.UDPServer->BoundPort();
+  const int port = controls.model->ListeningPort();
   if (port == 0) {
     std::printf("flood: the window could not listen\n");
     return false;
@@ -195,7 +210,8 @@ bool MemoryAfterAMillionLines() {
   memo.resize(350, 400);
   memo.show();
   memo.setPlainText(QStringLiteral(" \n"));
-  MonitorLog log(memo);
+  LogOnTextArea onMemo(memo);
+  MonitorLog& log = onMemo.log;
   QApplication::processEvents();
   const long before = ResidentKiB();
   const std::vector<std::string> shapes = TraceLines(6);
@@ -224,7 +240,7 @@ bool MemoryAfterAMillionLines() {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // A bench must never wait for a click.
-  zeltrak::ui::SetErrorBoxHook([](const QString&, const QString& text) {
+  zeltrak::ui::qt::SetErrorBoxHook([](const QString&, const QString& text) {
     std::printf("error box: %s\n", text.toStdString().c_str());
   });
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

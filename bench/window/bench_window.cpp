@@ -1,4 +1,4 @@
-// The real main window (TUDPMainForm with the X11 backend) on a private Xvfb, as users run it:
+// The real main window (the Qt MainWindow with the X11 backend) on a private Xvfb, as users run it:
 // the monitor on, and Cursorcontrol ticked where said.
 //
 //   bench_window flood [--rate N] [--seconds S] [--cursor] [--runs R] [--no-peer]
@@ -53,9 +53,11 @@
 #include "input/x11/X11Desktop.h"
 #include "input/x11/testing/PrivateXServer.h"
 #include "net/UDPServer.h"
-#include "ui/ErrorBox.h"
-#include "ui/MonitorLog.h"
-#include "ui/zeltrak1.h"
+#include "ui/qt/ErrorBox.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/testing/MainWindowAccess.h"
+#include "window/MonitorLog.h"
+#include "window/WindowModel.h"
 
 namespace {
 
@@ -69,7 +71,8 @@ using zeltrak::bench::Target;
 void AppendFloat(Bytes& d, float f) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &f, 4);
-  for (int shift = 24; shift >= 0; shift -= 8) d.push_back(static_cast<std::uint8_t>(bits >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    d.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
 // "/CURSOR ,ff x y": 20 bytes.
@@ -159,23 +162,25 @@ std::string Uptime() {
 // the window is counted on the way.
 struct MainWindow {
   MainWindow(zeltrak::input::DesktopInput& desktop, bool cursorControl, bool monitor = true) {
-    zeltrak::ui::MainFormOptions options;
+    zeltrak::window::WindowOptions options;
     options.defaultPort = FreeUdpPort();
-    form = std::make_unique<zeltrak::ui::TUDPMainForm>(desktop, zeltrak::osc::RegionalSettings{},
-                                                       options);
-    form->ChCursor->setChecked(cursorControl);
-    form->chOSCMon->setChecked(monitor);
-    zeltrak::ui::TUDPMainForm* f = form.get();
-    form->UDPServer->SetOnUDPRead(
+    form = std::make_unique<zeltrak::ui::qt::MainWindow>(desktop, zeltrak::osc::RegionalSettings{},
+                                                         options);
+    controls = zeltrak::ui::qt::MainWindowAccess::Controls(*form);
+    controls.cursorControl->setChecked(cursorControl);
+    controls.monitor->setChecked(monitor);
+    zeltrak::window::WindowModel* f = controls.model;
+    f->Listener().SetOnUDPRead(
         [this, f](const std::uint8_t* bytes, std::size_t size, const std::string& ip, int from) {
           ++handled;
           if (size > 1 && bytes[1] == 'C') cursorHandedAt.push_back(Clock::now());
-          f->UDPServerUDPRead(bytes, size, ip, from);
+          f->HandleDatagram(bytes, size, ip, from);
         });
     form->show();
-    port = form->UDPServer->BoundPort();
+    port = f->ListeningPort();
   }
-  std::unique_ptr<zeltrak::ui::TUDPMainForm> form;
+  std::unique_ptr<zeltrak::ui::qt::MainWindow> form;
+  zeltrak::ui::qt::MainWindowControls controls{};
   long handled = 0;
   int port = 0;
   std::vector<Clock::time_point> cursorHandedAt;  // when each /CURSOR reached the window
@@ -261,8 +266,7 @@ std::vector<std::string> TraceOf(long i, int senderPort) {
   char x[32], y[32], header[80];
   std::snprintf(x, sizeof x, "Float: %.7f", static_cast<double>(FloodX(i)));
   std::snprintf(y, sizeof y, "Float: %.7f", static_cast<double>(FloodY(i)));
-  std::snprintf(header, sizeof header, "Message, Size:  20 from 127.0.0.1 on port %d",
-                senderPort);
+  std::snprintf(header, sizeof header, "Message, Size:  20 from 127.0.0.1 on port %d", senderPort);
   return {header, "/CURSOR", "Adresse /CURSOR", "Format-Tag: ,ff", x, y};
 }
 
@@ -272,7 +276,7 @@ std::vector<std::string> TraceOf(long i, int senderPort) {
 // with the last two datagrams' lines. (Targets repeat, so the last lines alone could also be
 // those of an earlier datagram while the log is still being filled.)
 long ExpectedLogLines(long count, int senderPort) {
-  return std::min<long>(zeltrak::ui::kMonitorLogMaxLines,
+  return std::min<long>(zeltrak::window::kMonitorLogMaxLines,
                         1 + count * static_cast<long>(TraceOf(0, senderPort).size()));
 }
 
@@ -314,7 +318,7 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
   long lastHandled = -1;
   int lastBlocks = -1;
   const QString lastLine = QString::fromStdString(TraceOf(count - 1, sender.ownPort).back());
-  const QPlainTextEdit& memo = *window.form->UDPMemo;
+  const QPlainTextEdit& memo = *window.controls.log;
   QElapsedTimer sinceStart;
   sinceStart.start();
   qint64 allHandledMs = -1;
@@ -341,7 +345,7 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
   const long drops = SocketDrops(window.port) - dropsBefore;
 
   int logLines = 0;
-  const bool logOk = LogEndsWithNewest(*window.form->UDPMemo, count, sender.ownPort, logLines);
+  const bool logOk = LogEndsWithNewest(*window.controls.log, count, sender.ownPort, logLines);
   bool pointerOk = true;
   std::string pointerText;
   if (options.cursor) {
@@ -357,16 +361,19 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
   // lines. Goal 2 (Cursorcontrol on as well): none lost and the pointer on the last target;
   // its tick lateness is shown, as the X server's pace sets it.
   const bool ok = window.handled == count && drops == 0 && sendFigures.failed == 0 &&
-                  window.form->UDPServer->DroppedCount() == 0 &&
+                  window.controls.model->Listener().DroppedCount() == 0 &&
                   (options.cursor || loop.worstLateMs <= 250) && logOk && pointerOk;
   std::printf(
       "zeltrak  run %d: handled %6ld / sent %6ld (%6.2f %%)  send time %.2f s  socket drops %ld  "
-      "all handled after %.2f s  worst tick lateness %lld ms  log %d lines, ends with newest: %s%s  -> %s\n",
+      "all handled after %.2f s  worst tick lateness %lld ms  log %d lines, ends with newest: %s%s "
+      " -> %s\n",
       run, window.handled, sendFigures.sent,
-      sendFigures.sent > 0 ? 100.0 * static_cast<double>(window.handled) / static_cast<double>(sendFigures.sent) : 0.0,
+      sendFigures.sent > 0
+          ? 100.0 * static_cast<double>(window.handled) / static_cast<double>(sendFigures.sent)
+          : 0.0,
       sendFigures.seconds, drops, static_cast<double>(allHandledMs) / 1000.0,
-      static_cast<long long>(loop.worstLateMs), logLines,
-      logOk ? "yes" : "NO", pointerText.c_str(), ok ? "goal met" : "goal NOT met");
+      static_cast<long long>(loop.worstLateMs), logLines, logOk ? "yes" : "NO", pointerText.c_str(),
+      ok ? "goal met" : "goal NOT met");
   return ok;
 }
 
@@ -396,7 +403,9 @@ void RunPeerOnce(const FloodOptions& options, int run) {
       "oscdump  run %d: handled %6ld / sent %6ld (%6.2f %%)  send time %.2f s  socket drops %ld  "
       "CPU %.0f ms\n",
       run, peer.Lines(), sendFigures.sent,
-      sendFigures.sent > 0 ? 100.0 * static_cast<double>(peer.Lines()) / static_cast<double>(sendFigures.sent) : 0.0,
+      sendFigures.sent > 0
+          ? 100.0 * static_cast<double>(peer.Lines()) / static_cast<double>(sendFigures.sent)
+          : 0.0,
       sendFigures.seconds, drops, cpu);
 }
 
@@ -486,13 +495,15 @@ std::vector<Move> SendMoves(int port, int round) {
 }
 
 // Latencies in microseconds of the moves whose motion was seen; the others count as missed.
-std::vector<double> Match(const std::vector<Move>& moves, const std::vector<zeltrak::bench::MotionWatcher::Seen>& seen,
+std::vector<double> Match(const std::vector<Move>& moves,
+                          const std::vector<zeltrak::bench::MotionWatcher::Seen>& seen,
                           int& missed) {
   std::vector<double> latencies;
   std::size_t from = 0;
   for (const Move& move : moves) {
     std::size_t i = from;
-    while (i < seen.size() && (seen[i].at < move.sent || seen[i].x != move.x || seen[i].y != move.y)) {
+    while (i < seen.size() &&
+           (seen[i].at < move.sent || seen[i].x != move.x || seen[i].y != move.y)) {
       ++i;
     }
     if (i == seen.size()) {
@@ -519,8 +530,10 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
   zeltrak::bench::MotionWatcher watcher(displayName);  // mapped last, so it lies on top
   std::vector<double> ours, floor, handOver;
   int oursMissed = 0, floorMissed = 0;
-  std::printf("latency: 100 moves/s, 20 other datagrams before each, %d rounds of 1 s each; "
-              "load average %s\n", seconds, Uptime().c_str());
+  std::printf(
+      "latency: 100 moves/s, 20 other datagrams before each, %d rounds of 1 s each; "
+      "load average %s\n",
+      seconds, Uptime().c_str());
   for (int round = 0; round < seconds; ++round) {
     for (const bool zeltrak : {true, false}) {
       std::vector<Move> moves;
@@ -544,9 +557,9 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
       if (zeltrak) {
         // Sent to handed to the window: the part the receive thread and a busy GUI thread add.
         for (std::size_t i = 0; i < moves.size() && i < window.cursorHandedAt.size(); ++i) {
-          handOver.push_back(std::chrono::duration<double, std::micro>(
-                                 window.cursorHandedAt[i] - moves[i].sent)
-                                 .count());
+          handOver.push_back(
+              std::chrono::duration<double, std::micro>(window.cursorHandedAt[i] - moves[i].sent)
+                  .count());
         }
         window.cursorHandedAt.clear();
       }
@@ -555,9 +568,10 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
     }
   }
   const auto print = [](const char* name, const std::vector<double>& l, int missed) {
-    std::printf("%-34s seen %5zu  missed %3d  p50 %8.1f us  p90 %8.1f us  p99 %8.1f us  max %8.1f us\n",
-                name, l.size(), missed, Percentile(l, 0.5), Percentile(l, 0.9), Percentile(l, 0.99),
-                l.empty() ? 0.0 : *std::max_element(l.begin(), l.end()));
+    std::printf(
+        "%-34s seen %5zu  missed %3d  p50 %8.1f us  p90 %8.1f us  p99 %8.1f us  max %8.1f us\n",
+        name, l.size(), missed, Percentile(l, 0.5), Percentile(l, 0.9), Percentile(l, 0.99),
+        l.empty() ? 0.0 : *std::max_element(l.begin(), l.end()));
   };
   print("minimal receive + XWarpPointer", floor, floorMissed);
   print(monitor ? "zeltrak window (monitor, cursor on)" : "zeltrak window (cursor on only)", ours,
@@ -566,9 +580,10 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
   const double ratio = Percentile(ours, 0.5) / std::max(Percentile(floor, 0.5), 0.001);
   const double p99 = Percentile(ours, 0.99);
   const bool ok = ratio <= 1.5 && p99 < 3000 && oursMissed == 0 && !ours.empty();
-  std::printf("p50 ratio %.2fx (goal <= 1.5x), p99 %.0f us (goal < 3000 us), missed %d: %s; "
-              "load average %s\n", ratio, p99, oursMissed, ok ? "goal met" : "goal NOT met",
-              Uptime().c_str());
+  std::printf(
+      "p50 ratio %.2fx (goal <= 1.5x), p99 %.0f us (goal < 3000 us), missed %d: %s; "
+      "load average %s\n",
+      ratio, p99, oursMissed, ok ? "goal met" : "goal NOT met", Uptime().c_str());
   return ok ? 0 : 2;
 }
 
@@ -621,10 +636,10 @@ int main(int argc, char** argv) {
   }
   ::setenv("DISPLAY", server.display().c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  zeltrak::ui::SetErrorBoxHook([](const QString&, const QString& text) {
+  zeltrak::ui::qt::SetErrorBoxHook([](const QString&, const QString& text) {
     std::printf("error box: %s\n", text.toStdString().c_str());
   });
-  zeltrak::ui::GuardedApplication app(argc, argv);
+  zeltrak::ui::qt::GuardedApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Windows"));
   auto desktop = zeltrak::input::x11::OpenX11Desktop(server.display().c_str());
   if (!desktop) {

@@ -88,7 +88,10 @@ constexpr KeyTable kKeys = BuildTable();
 }  // namespace
 
 std::uint16_t EvdevButtonOf(MouseButton button) {
-  return button == MouseButton::Left ? BTN_LEFT : BTN_RIGHT;
+  // In the order of the enum; the thumb buttons are the kernel's side and extra buttons.
+  constexpr std::array<std::uint16_t, kMouseButtonCount> kButtons{BTN_LEFT, BTN_RIGHT, BTN_MIDDLE,
+                                                                 BTN_SIDE, BTN_EXTRA};
+  return kButtons[static_cast<std::size_t>(button)];
 }
 
 std::uint16_t EvdevKeyCodeOf(std::uint32_t virtualKey) {

@@ -8,7 +8,7 @@
 
 namespace zeltrak::input::evdev {
 
-// The kernel's code for the button (BTN_LEFT, BTN_RIGHT).
+// The kernel's code for the button (BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA).
 std::uint16_t EvdevButtonOf(MouseButton button);
 
 // The key a US keyboard has for the code: the same key the X11 backend presses, which is the

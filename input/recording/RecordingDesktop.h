@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/DesktopInput.h"
@@ -21,11 +22,15 @@ struct DesktopCall {
     kScreenHeight,
     kMonitorCount,
     kMouseWheelPresent,
+    kMouseWheel,
+    kTypeCharacter,
+    kMonitorRect,
   };
 
   Kind kind = Kind::kReadCursorPos;
   // SetCursorPos: x, y. MouseEvent: mouse. KeybdEvent: virtual key, scan code, key.
-  // MapVirtualKey: the code asked about.
+  // MapVirtualKey: the code asked about. MouseWheel: the ScrollAxis, the units.
+  // TypeCharacter: the character. MonitorRect: the number asked about.
   std::int64_t first = 0;
   std::int64_t second = 0;
   MouseAction mouse = MouseAction::LeftDown;
@@ -50,10 +55,16 @@ class RecordingDesktop : public DesktopInput {
   std::int32_t ScreenHeight() override;
   std::int32_t MonitorCount() override;
   bool MouseWheelPresent() override;
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override;
+  // One call per character.
+  void TypeText(std::u32string_view text) override;
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override;
 
   void SetScreenSize(std::int32_t width, std::int32_t height);
   void SetMonitorCount(std::int32_t count) { monitorCount_ = count; }
   void SetMouseWheelPresent(bool present) { mouseWheel_ = present; }
+  // The monitors, in any order; without this, one monitor the size of the screen.
+  void SetMonitors(std::vector<DesktopRect> monitors) { monitors_ = std::move(monitors); }
   // Places the cursor directly, as the user's hand would; not recorded.
   void PlaceCursor(CursorPoint position) { cursor_ = position; }
   // Makes every later cursor read fail with this code and message; false makes them succeed.
@@ -71,6 +82,7 @@ class RecordingDesktop : public DesktopInput {
   std::int32_t height_ = 1080;
   std::int32_t monitorCount_ = 1;
   bool mouseWheel_ = true;
+  std::vector<DesktopRect> monitors_;
   CursorPoint cursor_;
   bool readFails_ = false;
   int readErrorCode_ = 0;

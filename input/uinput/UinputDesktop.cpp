@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
 #include "input/evdev/EvdevKeyCodes.h"
+#include "input/evdev/UsCharacterKeys.h"
 
 namespace zeltrak::input::uinput {
 namespace {
@@ -80,12 +84,15 @@ class Device {
 class UinputDesktop final : public DesktopInput {
  public:
   UinputDesktop(std::unique_ptr<Device> pointer, std::unique_ptr<Device> keyboard,
-                std::int32_t width, std::int32_t height)
+                std::int32_t width, std::int32_t height, std::vector<DesktopRect> monitors)
       : pointer_(std::move(pointer)),
         keyboard_(std::move(keyboard)),
         width_(width),
         height_(height),
-        position_{width / 2, height / 2} {}
+        monitors_(std::move(monitors)),
+        position_{width / 2, height / 2} {
+    if (monitors_.empty()) monitors_.push_back({0, 0, width, height});
+  }
 
   CursorReading ReadCursorPos() override { return CursorReading::At(position_); }
 
@@ -114,16 +121,63 @@ class UinputDesktop final : public DesktopInput {
   std::int32_t MonitorCount() override { return 1; }
   bool MouseWheelPresent() override { return false; }
 
+  // The high-resolution wheel takes the units as they come; the classic wheel, for readers
+  // that know only it, gets each notch once the units make it whole.
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
+    const std::uint16_t fine = vertical ? REL_WHEEL_HI_RES : REL_HWHEEL_HI_RES;
+    const std::uint16_t coarse = vertical ? REL_WHEEL : REL_HWHEEL;
+    if (notches != 0) {
+      pointer_->Report(std::array{Event(EV_REL, fine, units), Event(EV_REL, coarse, notches)});
+    } else {
+      pointer_->Report(std::array{Event(EV_REL, fine, units)});
+    }
+  }
+
+  // Only what a US keyboard types: the desktop's layout gives the keys their meaning, and a
+  // key of another character would type something else.
+  void TypeText(std::u32string_view text) override {
+    for (const char32_t character : text) {
+      const evdev::CharacterKey typed = evdev::UsKeyOfCharacter(character);
+      if (typed.key == 0) {
+        SayUntypable(character);
+        continue;
+      }
+      if (typed.shift) keyboard_->Report(std::array{Event(EV_KEY, KEY_LEFTSHIFT, 1)});
+      keyboard_->Report(std::array{Event(EV_KEY, typed.key, 1)});
+      keyboard_->Report(std::array{Event(EV_KEY, typed.key, 0)});
+      if (typed.shift) keyboard_->Report(std::array{Event(EV_KEY, KEY_LEFTSHIFT, 0)});
+    }
+  }
+
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
+    return NthMonitor(monitors_, number);
+  }
+
  private:
   std::unique_ptr<Device> pointer_;
   std::unique_ptr<Device> keyboard_;
   std::int32_t width_;
   std::int32_t height_;
+  std::vector<DesktopRect> monitors_;
   CursorPoint position_;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
+  std::vector<bool> saidUntypable_;  // by character, once each
+
+  void SayUntypable(char32_t character) {
+    if (saidUntypable_.empty()) saidUntypable_.resize(0x110000);
+    if (character >= saidUntypable_.size() || saidUntypable_[character]) return;
+    saidUntypable_[character] = true;
+    std::fprintf(stderr,
+                 "zeltrak: uinput types only what a US keyboard has; U+%04X is left out\n",
+                 static_cast<unsigned>(character));
+  }
 };
 
 struct Bit {
-  unsigned long request;  // UI_SET_EVBIT, UI_SET_KEYBIT, UI_SET_ABSBIT
+  unsigned long request;  // UI_SET_EVBIT, UI_SET_KEYBIT, UI_SET_ABSBIT, UI_SET_RELBIT
   unsigned long value;
 };
 
@@ -175,11 +229,16 @@ std::vector<Bit> KeyboardBits() {
 }  // namespace
 
 UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t height,
-                                const char* path) {
+                                const char* path, std::vector<DesktopRect> monitors) {
   UinputOpening opening;
   const std::vector<Bit> pointerBits = {
-      {UI_SET_EVBIT, EV_KEY},  {UI_SET_KEYBIT, BTN_LEFT}, {UI_SET_KEYBIT, BTN_RIGHT},
-      {UI_SET_EVBIT, EV_ABS},  {UI_SET_ABSBIT, ABS_X},    {UI_SET_ABSBIT, ABS_Y},
+      {UI_SET_EVBIT, EV_KEY},          {UI_SET_KEYBIT, BTN_LEFT},
+      {UI_SET_KEYBIT, BTN_RIGHT},      {UI_SET_KEYBIT, BTN_MIDDLE},
+      {UI_SET_KEYBIT, BTN_SIDE},       {UI_SET_KEYBIT, BTN_EXTRA},
+      {UI_SET_EVBIT, EV_ABS},          {UI_SET_ABSBIT, ABS_X},
+      {UI_SET_ABSBIT, ABS_Y},          {UI_SET_EVBIT, EV_REL},
+      {UI_SET_RELBIT, REL_WHEEL},      {UI_SET_RELBIT, REL_HWHEEL},
+      {UI_SET_RELBIT, REL_WHEEL_HI_RES}, {UI_SET_RELBIT, REL_HWHEEL_HI_RES},
   };
   std::unique_ptr<Device> pointer = CreateDevice(
       kernel, path, kPointerName, pointerBits, {{ABS_X, width}, {ABS_Y, height}}, opening.error);
@@ -187,8 +246,8 @@ UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t
   std::unique_ptr<Device> keyboard =
       CreateDevice(kernel, path, kKeyboardName, KeyboardBits(), {}, opening.error);
   if (!keyboard) return opening;
-  opening.desktop =
-      std::make_unique<UinputDesktop>(std::move(pointer), std::move(keyboard), width, height);
+  opening.desktop = std::make_unique<UinputDesktop>(std::move(pointer), std::move(keyboard),
+                                                    width, height, std::move(monitors));
   return opening;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/DesktopInput.h"
 #include "input/uinput/Kernel.h"
@@ -22,9 +23,11 @@ struct UinputOpening {
   std::string error;                      // why, on failure
 };
 
-// Creates both devices; the pointer's axes span width x height desktop pixels.
+// Creates both devices; the pointer's axes span width x height desktop pixels, over which the
+// monitors lie (relative to its corner); without them, one monitor covers it all.
 UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t height,
-                                const char* path = kUinputPath);
+                                const char* path = kUinputPath,
+                                std::vector<DesktopRect> monitors = {});
 
 // Whether this process may write the device node.
 bool UinputWritable(const char* path = kUinputPath);

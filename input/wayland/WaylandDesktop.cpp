@@ -7,12 +7,19 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
+#include "input/wayland/KeymapFile.h"
+#include "input/wayland/TextKeymap.h"
 #include "input/evdev/EvdevKeyCodes.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
@@ -23,6 +30,10 @@ namespace {
 
 // Linux key codes sit 8 below the keymap's key codes.
 constexpr std::uint32_t kXkbKeyOffset = 8;
+// The axis value of one notch, as libinput reports a wheel's (degrees of rotation).
+constexpr double kAxisPerNotch = 15.0;
+// Outputs beyond these are not numbered.
+constexpr std::size_t kMostOutputs = 16;
 
 struct Rect {
   std::int32_t x = 0;
@@ -119,6 +130,18 @@ class Globals {
   }
 
   std::int32_t OutputCount() const { return static_cast<std::int32_t>(outputs_.size()); }
+
+  // The outputs' boxes relative to the layout's corner, as many as fit; how many were put.
+  std::size_t Boxes(std::span<DesktopRect> boxes) const {
+    const Rect layout = Layout();
+    std::size_t count = 0;
+    for (const auto& output : outputs_) {
+      if (count == boxes.size()) break;
+      const Rect r = output->Box();
+      boxes[count++] = {r.x - layout.x, r.y - layout.y, r.width, r.height};
+    }
+    return count;
+  }
 
   bool pointerOffered = false;
   bool keyboardOffered = false;
@@ -253,27 +276,8 @@ class Keymap {
 
   bool Ok() const { return state_ != nullptr; }
 
-  // The keymap text in an unlinked in-memory file, as the keymap request wants it: the size
-  // counts the closing NUL. -1 on failure.
-  int WriteToFile(std::uint32_t& size) const {
-    char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
-    if (text == nullptr) return -1;
-    const std::size_t length = std::strlen(text) + 1;
-    int fd = memfd_create("zeltrak-keymap", MFD_CLOEXEC);
-    std::size_t written = 0;
-    while (fd >= 0 && written < length) {
-      const ssize_t n = write(fd, text + written, length - written);
-      if (n <= 0) {
-        close(fd);
-        fd = -1;
-      } else {
-        written += static_cast<std::size_t>(n);
-      }
-    }
-    std::free(text);
-    size = static_cast<std::uint32_t>(length);
-    return fd;
-  }
+  // The keymap in an unlinked in-memory file, as the keymap request wants it.
+  int WriteToFile(std::uint32_t& size) const { return WriteKeymapToFile(keymap_, size); }
 
   // Takes the key's move; true when the modifiers or the layout group changed.
   bool Update(std::uint32_t linuxKey, bool down) {
@@ -367,6 +371,66 @@ class WaylandDesktop final : public DesktopInput {
 
   void Flush() override { wl_display_flush(display_); }
 
+  // The axis value in the compositor's wheel scale, and whole notches as discrete steps once
+  // the fractions add up to one, as a wheel with fine steps reports them.
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    // Wayland scrolls down and right for positive values.
+    const std::int32_t sign = vertical ? -1 : 1;
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
+    const std::uint32_t which =
+        vertical ? WL_POINTER_AXIS_VERTICAL_SCROLL : WL_POINTER_AXIS_HORIZONTAL_SCROLL;
+    const wl_fixed_t value =
+        wl_fixed_from_double(sign * kAxisPerNotch * units / static_cast<double>(kWheelUnitsPerNotch));
+    const std::uint32_t time = NowMilliseconds();
+    zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
+    if (notches != 0) {
+      zwlr_virtual_pointer_v1_axis_discrete(pointer_, time, which, value, sign * notches);
+    } else {
+      zwlr_virtual_pointer_v1_axis(pointer_, time, which, value);
+    }
+    zwlr_virtual_pointer_v1_frame(pointer_);
+  }
+
+  // A keymap of our own gives each character of the text a key for the moment; then the US
+  // keymap and its modifiers come back.
+  void TypeText(std::u32string_view text) override {
+    TextKeymap textKeymap;
+    zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
+    while (!text.empty()) {
+      const std::size_t taken = textKeymap.Take(text);
+      std::uint32_t size = 0;
+      const int fd = textKeymap.WriteToFile(size);
+      if (fd < 0) break;  // named on standard error by the keymap
+      zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+      close(fd);
+      for (const char32_t character : text.substr(0, taken)) {
+        const std::uint32_t key = textKeymap.KeyOf(character);
+        if (key == 0) continue;
+        zwp_virtual_keyboard_v1_key(keyboard_, NowMilliseconds(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        zwp_virtual_keyboard_v1_key(keyboard_, NowMilliseconds(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
+      }
+      text.remove_prefix(taken);
+    }
+    std::uint32_t size = 0;
+    const int fd = keymap_->WriteToFile(size);
+    if (fd >= 0) {
+      zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+      close(fd);
+    }
+    zwp_virtual_keyboard_v1_modifiers(keyboard_, keymap_->Mods(XKB_STATE_MODS_DEPRESSED),
+                                      keymap_->Mods(XKB_STATE_MODS_LATCHED),
+                                      keymap_->Mods(XKB_STATE_MODS_LOCKED), keymap_->Group());
+  }
+
+  // The outputs, relative to the layout's corner as the moves are.
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
+    ReadPendingEvents();
+    std::array<DesktopRect, kMostOutputs> boxes{};
+    const std::size_t count = globals_->Boxes(boxes);
+    return NthMonitor(std::span(boxes.data(), count), number);
+  }
+
  private:
   Rect Layout() {
     ReadPendingEvents();
@@ -392,6 +456,8 @@ class WaylandDesktop final : public DesktopInput {
   zwlr_virtual_pointer_v1* pointer_;
   zwp_virtual_keyboard_v1* keyboard_;
   CursorPoint position_;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
 };
 
 WaylandOpening Failure(wl_display* display, std::string error) {

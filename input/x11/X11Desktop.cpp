@@ -1,22 +1,30 @@
 #include "input/x11/X11Desktop.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
+#include "input/x11/SpareKeys.h"
 #include "input/x11/VirtualKeySyms.h"
 
 namespace zeltrak::input::x11 {
 namespace {
 
-constexpr unsigned int kLeftButton = 1;
-constexpr unsigned int kRightButton = 3;
+// X's logical buttons in the order of MouseButton: left, right, middle, back, forward.
+constexpr std::array<unsigned int, kMouseButtonCount> kButtons{1, 3, 2, 8, 9};
 
 struct Rect {
   std::int32_t x = 0;
@@ -46,7 +54,10 @@ class X11Desktop final : public DesktopInput {
     }
   }
 
-  ~X11Desktop() override { XCloseDisplay(display_); }
+  ~X11Desktop() override {
+    spareKeys_.Restore(display_);
+    XCloseDisplay(display_);
+  }
 
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;
@@ -84,8 +95,7 @@ class X11Desktop final : public DesktopInput {
   }
 
   void MouseEvent(MouseAction action) override {
-    XTestFakeButtonEvent(display_,
-                         ButtonOf(action) == MouseButton::Left ? kLeftButton : kRightButton,
+    XTestFakeButtonEvent(display_, kButtons[static_cast<std::size_t>(ButtonOf(action))],
                          Presses(action) ? True : False, CurrentTime);
   }
 
@@ -124,12 +134,85 @@ class X11Desktop final : public DesktopInput {
 
   void Flush() override { XFlush(display_); }
 
+  // X scrolls in whole notches, clicks of the buttons 4 and 5 (up, down) and 6 and 7 (left,
+  // right): the fraction of a notch waits for the next scroll in the same axis.
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
+    const unsigned int button = vertical ? (notches > 0 ? 4 : 5) : (notches > 0 ? 7 : 6);
+    for (std::int32_t i = 0; i < notches || i < -notches; ++i) Click(button);
+  }
+
+  // A character the layout has on a key, plain or with Shift, is typed on that key; the others
+  // on spare key codes lent their keysyms (SpareKeys), of which a keymap has few. All mapping
+  // changes of a text go out before its keys, so a client that reads the keymap late still
+  // reads the right one; lending a key twice in one text would break that, so the characters
+  // past the spare keys are left out.
+  void TypeText(std::u32string_view text) override {
+    ReadPendingEvents();
+    spareKeys_.Survey(display_);
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    std::vector<TypedKey> round;
+    round.reserve(text.size());
+    for (const char32_t character : text) {
+      const KeySym keysym = KeySymOfCharacter(character);
+      TypedKey key{XKeysymToKeycode(display_, keysym), false};
+      if (key.keycode != 0 && XkbKeycodeToKeysym(display_, key.keycode, 0, 0) != keysym) {
+        key.shifted = shift != 0 && XkbKeycodeToKeysym(display_, key.keycode, 0, 1) == keysym;
+        if (!key.shifted) key.keycode = 0;  // on a level beyond Shift: AltGr and the like
+      }
+      if (key.keycode == 0) {
+        const int spare = spareKeys_.KeyFor(display_, keysym);
+        if (spare == SpareKeys::kRoundFull) {
+          SayTooManyLacking();
+          continue;
+        }
+        if (spare == 0) continue;  // no spare key at all: said on standard error
+        key.keycode = static_cast<KeyCode>(spare);
+      }
+      round.push_back(key);
+    }
+    TypeKeys(round, shift);
+  }
+
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
+    return NthMonitor(Geometry().monitors, number);
+  }
+
  private:
   struct DesktopGeometry {
     Rect root;
     Rect primary;
     std::int32_t monitorCount = 1;
+    std::vector<DesktopRect> monitors;  // relative to the primary monitor's corner
   };
+
+  void SayTooManyLacking() {
+    if (saidTooManyLacking_) return;
+    saidTooManyLacking_ = true;
+    std::fprintf(stderr,
+                 "zeltrak: /KEY/TEXT: a message has more different characters that the keyboard "
+                 "layout lacks than the keymap has spare key codes; the rest are left out\n");
+  }
+
+  struct TypedKey {
+    KeyCode keycode;
+    bool shifted;
+  };
+
+  void TypeKeys(const std::vector<TypedKey>& keys, KeyCode shift) {
+    for (const TypedKey& key : keys) {
+      if (key.shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+      XTestFakeKeyEvent(display_, key.keycode, True, CurrentTime);
+      XTestFakeKeyEvent(display_, key.keycode, False, CurrentTime);
+      if (key.shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    }
+  }
+
+  void Click(unsigned int button) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+  }
 
   // The geometry as of the last configuration event read; re-read only after a change.
   const DesktopGeometry& Geometry() {
@@ -145,6 +228,7 @@ class X11Desktop final : public DesktopInput {
     DesktopGeometry g;
     g.root = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
     g.primary = g.root;
+    g.monitors = {{0, 0, g.root.width, g.root.height}};
     if (!hasRandr_) return g;
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
@@ -155,6 +239,11 @@ class X11Desktop final : public DesktopInput {
         g.primary = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
         break;
       }
+    }
+    if (count > 0) g.monitors.clear();
+    for (int i = 0; i < count; ++i) {
+      g.monitors.push_back({monitors[i].x - g.primary.x, monitors[i].y - g.primary.y,
+                            monitors[i].width, monitors[i].height});
     }
     XRRFreeMonitors(monitors);
     return g;
@@ -184,6 +273,10 @@ class X11Desktop final : public DesktopInput {
   int randrEventBase_;
   bool geometryStale_ = true;
   DesktopGeometry geometry_;
+  SpareKeys spareKeys_;
+  bool saidTooManyLacking_ = false;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
 };
 
 }  // namespace

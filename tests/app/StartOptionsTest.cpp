@@ -36,12 +36,13 @@ TEST(StartOptionsTest, WithoutOptionsEverythingAsAlways) {
   EXPECT_FALSE(parsed.options.cursorControl);
   EXPECT_TRUE(parsed.options.monitor);
   EXPECT_EQ(parsed.options.backend, std::nullopt);
+  EXPECT_EQ(parsed.options.screen, 0);
 }
 
 TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   const ParsedStart parsed =
       Parse({"--port", "7123", "--cursor-control", "--no-monitor", "--bind=127.0.0.1", "--allow",
-             "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput"});
+             "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput", "--screen", "2"});
   ASSERT_EQ(parsed.action, Action::kRun) << parsed.error.toStdString();
   EXPECT_EQ(parsed.options.port, 7123);
   EXPECT_EQ(parsed.options.bindAddress, "127.0.0.1");
@@ -49,6 +50,13 @@ TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   EXPECT_TRUE(parsed.options.cursorControl);
   EXPECT_FALSE(parsed.options.monitor);
   EXPECT_EQ(parsed.options.backend, input::BackendKind::kUinput);
+  EXPECT_EQ(parsed.options.screen, 2);
+}
+
+TEST(StartOptionsTest, ScreensByNumberOrAll) {
+  EXPECT_EQ(Parse({"--screen", "1"}).options.screen, 1);
+  EXPECT_EQ(Parse({"--screen=64"}).options.screen, 64);
+  EXPECT_EQ(Parse({"--screen", "3", "--screen", "all"}).options.screen, 0);  // the last counts
 }
 
 TEST(StartOptionsTest, BackendsByName) {
@@ -98,6 +106,10 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
       {{"--cursor-control=yes"}, {"cursor-control"}},
       {{"--backend", "xtest"}, {"--backend", "'xtest'", "x11, wayland, portal or uinput"}},
       {{"--backend"}, {"--backend", "Missing value"}},
+      {{"--screen", "0"}, {"--screen", "'0'", "all, or a monitor from 1 to 64"}},
+      {{"--screen", "65"}, {"--screen", "'65'"}},
+      {{"--screen", "+2"}, {"--screen", "'+2'"}},
+      {{"--screen", "second"}, {"--screen", "'second'"}},
       {{"--frobnicate"}, {"unknown option", "--frobnicate"}},
       {{"leftover"}, {"unexpected argument", "'leftover'"}},
   };
@@ -126,7 +138,7 @@ TEST(StartOptionsTest, FirstPassLetsQtOptionsThrough) {
 TEST(StartOptionsTest, UsageNamesEveryOption) {
   const QString usage = StartUsage();
   for (const char* option : {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--backend NAME",
-                             "--cursor-control", "--no-monitor", "--help", "--version"}) {
+                             "--screen N", "--cursor-control", "--no-monitor", "--help", "--version"}) {
     EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
   }
 }

@@ -39,17 +39,7 @@ lower-case address, no leading slash|cursor ff 0.75 0.25|1440 270
 CASES
 
 # Buttons: the commands sent, then the events the client must see, in order.
-while IFS='|' read -r what commands expected; do
-  move_pointer 960 540
-  from=$(client_lines)
-  IFS=';' read -ra list <<<"$commands"
-  for command in "${list[@]}"; do
-    read -ra argv <<<"$command"
-    osc "${argv[@]}"
-  done
-  await_sentinel "$from"
-  check "$what" "$(printf '%b' "$expected")" "$(lines_since "$from")"
-done <<'CASES'
+check_event_cases <<'CASES'
 left down and up|/CURSOR/LEFT/DOWN;/CURSOR/LEFT/UP|ButtonPress 1 960 540\nButtonRelease 1 960 540
 right down and up|/CURSOR/RIGHT/DOWN;/CURSOR/RIGHT/UP|ButtonPress 3 960 540\nButtonRelease 3 960 540
 /CURSOR/LEFT by its float|/CURSOR/LEFT f 1.0;/CURSOR/LEFT f 0.0|ButtonPress 1 960 540\nButtonRelease 1 960 540

@@ -119,16 +119,29 @@ click_cursorcontrol() {
   xdotool mousemove --window "$ZELTRAK_WINDOW" 210 136 click 1
 }
 
-# Starts the watching X client on the part of the screen right of x=400.
+# Starts the watching X client on the part of the screen right of x=400; the text its key
+# presses type goes to $work/typed.
 start_xclient() {
   g++ -std=c++20 -O1 -Wall -Werror "$ZELTRAK_SOURCE/tests/e2e/input_xclient.cpp" -lX11 \
     -o "$work/input_xclient" || fail "cannot build the X client"
-  "$work/input_xclient" 400 0 $((SCREEN_W - 400)) $SCREEN_H 250 >"$work/xclient.log" 2>&1 &
+  : >"$work/typed"
+  "$work/input_xclient" 400 0 $((SCREEN_W - 400)) $SCREEN_H 250 "$work/typed" \
+    >"$work/xclient.log" 2>&1 &
   pids+=($!)
   wait_until 10 grep -q READY "$work/xclient.log" || fail "the X client did not come up"
 }
 
 osc() { oscsend 127.0.0.1 "$OSC_PORT" "$@"; }
+
+# Sends each command of a list joined by ";", its words as oscsend's arguments.
+osc_each() {
+  local list command argv
+  IFS=';' read -ra list <<<"$1"
+  for command in "${list[@]}"; do
+    read -ra argv <<<"$command"
+    osc "${argv[@]}"
+  done
+}
 
 client_lines() { wc -l <"$work/xclient.log"; }
 
@@ -146,6 +159,20 @@ await_sentinel() {
 # The client's lines after line FROM, without the sentinel's own two.
 lines_since() {
   tail -n +$(($1 + 1)) "$work/xclient.log" | grep -v -e '^KeyPress z' -e '^KeyRelease z' || true
+}
+
+# Reads cases "what|commands|events" from standard input: for each, the pointer is put at
+# 960 540, the commands are sent (osc_each), and the client must see those events, in order
+# (printf %b: \n between them).
+check_event_cases() {
+  local what commands expected from
+  while IFS='|' read -r what commands expected; do
+    move_pointer 960 540
+    from=$(client_lines)
+    osc_each "$commands"
+    await_sentinel "$from"
+    check "$what" "$(printf '%b' "$expected")" "$(lines_since "$from")"
+  done
 }
 
 pointer() {

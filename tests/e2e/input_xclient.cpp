@@ -3,13 +3,16 @@
 //   ButtonPress 1 960 540        (button, pointer position on the root window)
 //   KeyPress a 'A'               (the key's unshifted keysym, then the text it typed, if any)
 // Prints "READY" once the window is mapped and focused. Ends after the given number of seconds.
-// Usage: input_xclient X Y WIDTH HEIGHT [SECONDS]
+// With a TEXT-FILE, the text each key press types (as an application reads it, through an
+// input context, in UTF-8) is appended to that file as well.
+// Usage: input_xclient X Y WIDTH HEIGHT [SECONDS [TEXT-FILE]]
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +22,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  XSetLocaleModifiers("");
+  std::FILE* typed = argc > 6 ? std::fopen(argv[6], "a") : nullptr;
+  if (argc > 6 && typed == nullptr) {
+    std::fprintf(stderr, "input_xclient: cannot open %s\n", argv[6]);
+    return 1;
+  }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "input_xclient: cannot open display\n");
@@ -36,6 +46,15 @@ int main(int argc, char** argv) {
                    FocusChangeMask | StructureNotifyMask);
   XMapRaised(display, window);
   XFlush(display);
+  XIM inputMethod = typed != nullptr ? XOpenIM(display, nullptr, nullptr, nullptr) : nullptr;
+  XIC inputContext = inputMethod != nullptr
+                         ? XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                     XNClientWindow, window, XNFocusWindow, window, nullptr)
+                         : nullptr;
+  if (typed != nullptr && inputContext == nullptr) {
+    std::fprintf(stderr, "input_xclient: no input context for UTF-8 text\n");
+    return 1;
+  }
 
   while (std::chrono::steady_clock::now() < end) {
     if (XPending(display) == 0) {
@@ -45,7 +64,12 @@ int main(int argc, char** argv) {
     }
     XEvent ev;
     XNextEvent(display, &ev);
+    if (inputContext != nullptr && XFilterEvent(&ev, None)) continue;
     switch (ev.type) {
+      case MappingNotify:
+        // Keys may be given new symbols at any time, as a client must expect.
+        XRefreshKeyboardMapping(&ev.xmapping);
+        break;
       case MapNotify:
         XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
         XSync(display, False);
@@ -70,12 +94,25 @@ int main(int argc, char** argv) {
         std::printf("%s %s%s%s%s\n", ev.type == KeyPress ? "KeyPress" : "KeyRelease",
                     name != nullptr ? name : "NoSymbol", printable ? " '" : "",
                     printable ? text : "", printable ? "'" : "");
+        if (inputContext != nullptr && ev.type == KeyPress) {
+          char utf8[64] = {};
+          Status status = 0;
+          const int n = Xutf8LookupString(inputContext, &ev.xkey, utf8, sizeof utf8 - 1, nullptr,
+                                           &status);
+          if (n > 0 && (status == XLookupChars || status == XLookupBoth)) {
+            std::fwrite(utf8, 1, static_cast<std::size_t>(n), typed);
+            std::fflush(typed);
+          }
+        }
         break;
       }
       default:
         break;
     }
   }
+  if (inputContext != nullptr) XDestroyIC(inputContext);
+  if (inputMethod != nullptr) XCloseIM(inputMethod);
+  if (typed != nullptr) std::fclose(typed);
   XCloseDisplay(display);
   return 0;
 }

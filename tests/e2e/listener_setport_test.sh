@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Set Port through the window: typed into Edit1 and clicked with real X input, the service
+# Set Port through the window: typed into the port entry and clicked with real X input, the service
 # moves to the new port and releases 7000.
 source "$(dirname "$0")/listener_common.sh"
 

@@ -45,6 +45,13 @@ the cursor beyond two edges stays on the layout|/CURSOR ff 2.0 -1.0|motion 1279.
 left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
 right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
 a point on the left-hand output is off wev's surface|/cursor ff 0.1 0.9|
+back onto wev's surface: it enters, no motion|/cursor ff 0.75 0.5|
+middle button down and up|/cursor/middle/down;/cursor/middle/up|button 274 pressed\nbutton 274 released
+side buttons down and up|/cursor/back/down;/cursor/back/up;/cursor/forward/down;/cursor/forward/up|button 275 pressed\nbutton 275 released\nbutton 276 pressed\nbutton 276 released
+wheel one notch up: negative on Wayland|/cursor/wheel f 1.0|discrete vertical -1\naxis vertical -15.000000
+half a notch down twice: fine steps, then the notch|/cursor/wheel f -0.5;/cursor/wheel f -0.5|axis vertical 7.500000\ndiscrete vertical 1\naxis vertical 7.500000
+horizontal wheel right and left|/cursor/hwheel f 1.0;/cursor/hwheel f -1.0|discrete horizontal 1\naxis horizontal 15.000000\ndiscrete horizontal -1\naxis horizontal -15.000000
+text typed as its keysyms, then keys by code as before|/key/text s ü€;/key/down/65;/key/up/65|key pressed udiaeresis\nkey released udiaeresis\nkey pressed EuroSign\nkey released EuroSign\nkey pressed a\nkey released a
 CASES
 
 finish

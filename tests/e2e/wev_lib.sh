@@ -1,7 +1,8 @@
 # What wev, a plain Wayland client, saw (sourced after input_lib.sh, not run): its events from
 # $work/wev.log, and a table of OSC commands checked against the events they cause.
 
-# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM". When the
+# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM", "axis AXIS
+# VALUE", "discrete AXIS STEPS" (wev names the discrete step "axis_stop"). When the
 # seat gains a device (mutter makes its virtual keyboard at the first key), wev takes a second
 # wl_keyboard or wl_pointer and prints each event once per object: the copies carry the same
 # serial (motion: the same time), and are taken once.
@@ -16,6 +17,11 @@ events() {
                              match($0, /\((pressed|released)\)/); print "button " b " " substr($0, RSTART + 1, RLENGTH - 2) }
     /wl_keyboard\] key:/   { if (again(field("serial"))) next
                              state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
+    /wl_pointer\] axis: time:/ { m = $0; sub(/.*time: /, "", m); if (again(m)) next
+                                match($0, /\((vertical|horizontal)\)/); a = substr($0, RSTART + 1, RLENGTH - 2)
+                                sub(/.*value: /, ""); print "axis " a " " $1 }
+    /wl_pointer\] axis_[a-z0-9]+: axis: .*discrete:/ { match($0, /\((vertical|horizontal)\)/); a = substr($0, RSTART + 1, RLENGTH - 2)
+                                sub(/.*discrete: /, ""); print "discrete " a " " $1 }
   ' "$work/wev.log"
 }
 event_count() { events | wc -l; }
@@ -41,14 +47,10 @@ enter_wev() {
 # check_cases: reads "WHAT|COMMAND;COMMAND...|EXPECTED EVENTS (\n between)" lines; for each,
 # sends the commands, then the sentinel, and checks the events in between.
 check_cases() {
-  local what commands expected from command list argv
+  local what commands expected from
   while IFS='|' read -r what commands expected; do
     from=$(event_count)
-    IFS=';' read -ra list <<<"$commands"
-    for command in "${list[@]}"; do
-      read -ra argv <<<"$command"
-      osc "${argv[@]}"
-    done
+    osc_each "$commands"
     await_sentinel "$from"
     check "$what" "$(printf '%b' "$expected")" "$(since "$from")"
   done

@@ -36,6 +36,9 @@ class CountingDesktop : public DesktopInput {
   std::int32_t ScreenHeight() override { return 1080; }
   std::int32_t MonitorCount() override { return 1; }
   bool MouseWheelPresent() override { return true; }
+  void MouseWheel(ScrollAxis, std::int32_t) override { ++calls; }
+  void TypeText(std::u32string_view) override { ++calls; }
+  std::optional<DesktopRect> MonitorRect(std::int32_t) override { return std::nullopt; }
   int calls = 0;
 };
 
@@ -53,6 +56,9 @@ TEST(HotPathAllocationTest, CommandsAllocateNothing) {
                                    "/KEY/DOWN/16+65",
                                    "KEY/UP/ 9 + $41+66",
                                    "/KEY/UPPER",
+                                   "/CURSOR/MIDDLE/DOWN",
+                                   "/CURSOR/WHEEL",
+                                   "/CURSOR/MOVE",
                                    "/SOMETHING/ELSE/ENTIRELY/LONGER/THAN/SSO"};
 
   const long before = allocations.load();
@@ -62,7 +68,7 @@ TEST(HotPathAllocationTest, CommandsAllocateNothing) {
   const long after = allocations.load();
 
   EXPECT_EQ(after - before, 0);
-  EXPECT_EQ(desktop.calls, 2 + 1 + 1 + 2 + 2 + 1);  // the commands really ran
+  EXPECT_EQ(desktop.calls, 2 + 1 + 1 + 2 + 2 + 1 + 1 + 1 + 1);  // the commands really ran
 }
 
 }  // namespace

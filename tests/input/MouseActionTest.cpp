@@ -19,6 +19,12 @@ constexpr Case kCases[] = {
     {MouseAction::LeftUp, MouseButton::Left, false, MouseAction::LeftUp},
     {MouseAction::RightDown, MouseButton::Right, true, MouseAction::RightUp},
     {MouseAction::RightUp, MouseButton::Right, false, MouseAction::RightUp},
+    {MouseAction::MiddleDown, MouseButton::Middle, true, MouseAction::MiddleUp},
+    {MouseAction::MiddleUp, MouseButton::Middle, false, MouseAction::MiddleUp},
+    {MouseAction::BackDown, MouseButton::Back, true, MouseAction::BackUp},
+    {MouseAction::BackUp, MouseButton::Back, false, MouseAction::BackUp},
+    {MouseAction::ForwardDown, MouseButton::Forward, true, MouseAction::ForwardUp},
+    {MouseAction::ForwardUp, MouseButton::Forward, false, MouseAction::ForwardUp},
 };
 
 TEST(MouseActionTest, ButtonPressAndRelease) {
@@ -27,6 +33,7 @@ TEST(MouseActionTest, ButtonPressAndRelease) {
     EXPECT_EQ(ButtonOf(c.action), c.button) << "action " << action;
     EXPECT_EQ(Presses(c.action), c.presses) << "action " << action;
     EXPECT_EQ(ReleaseOf(ButtonOf(c.action)), c.release) << "action " << action;
+    EXPECT_TRUE(Presses(PressOf(ButtonOf(c.action)))) << "action " << action;
   }
 }
 

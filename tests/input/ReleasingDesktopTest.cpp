@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/CURSOR/LEFT/DOWN", "/KEY/UP/16", "/CURSOR/RIGHT/DOWN", "/CURSOR/RIGHT/UP",
                   "/CURSOR/RIGHT/DOWN"},
                  {"mouse_event(MOUSEEVENTF_RIGHTUP)", "mouse_event(MOUSEEVENTF_LEFTUP)"}},
+        HeldCase{"MiddleAndSideButtons",
+                 {"/CURSOR/MIDDLE/DOWN", "/CURSOR/BACK/DOWN", "/CURSOR/FORWARD/DOWN",
+                  "/CURSOR/BACK/UP"},
+                 {"mouse_event(MOUSEEVENTF_XUP, XBUTTON2)", "mouse_event(MOUSEEVENTF_MIDDLEUP)"}},
         HeldCase{"ReleasedWithTheScanCodeItWasPressedWith",  // 321 is key 65 without a scan code
                  {"/KEY/DOWN/321", "/KEY/UP/65", "/KEY/DOWN/321"},
                  {"keybd_event(65, 0, KEYEVENTF_KEYUP)"}}),

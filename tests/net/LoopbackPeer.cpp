@@ -6,9 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <stdexcept>
 #include <string>
 
@@ -90,23 +87,6 @@ int OpenDescriptorCount() {
   }
   ::closedir(dir);
   return count;
-}
-
-bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  // The ticking timer bounds each wait, so the clock is looked at often without spinning.
-  QTimer tick;
-  tick.start(10);
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() >= limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
-
-void RunEventsFor(std::chrono::milliseconds time) {
-  RunEventsUntil([] { return false; }, time);
 }
 
 }  // namespace zeltrak::net::testing

@@ -2,9 +2,7 @@
 // The other end of the wire for the tests of the UDP service and the window: a plain sender on
 // 127.0.0.1, plus probes of which ports are taken and how many descriptors the process holds.
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace zeltrak::net::testing {
@@ -51,11 +49,5 @@ int FreeUdpPort();
 // Whether a fresh socket could bind the port on all local addresses right now.
 bool UdpPortIsFree(int port);
 int OpenDescriptorCount();
-
-// Runs the event loop until the condition holds or the time is up; returns the condition.
-bool RunEventsUntil(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
-// Runs the event loop for the whole given time, for checks that nothing (more) happens.
-void RunEventsFor(std::chrono::milliseconds time);
 
 }  // namespace zeltrak::net::testing

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "net/UDPServer.h"
+#include "tests/net/EventLoop.h"
 #include "tests/net/LoopbackPeer.h"
 
 namespace zeltrak::net {
@@ -22,9 +24,27 @@ using testing::FreeUdpPort;
 using testing::LoopbackSender;
 using testing::OpenDescriptorCount;
 using testing::PortBlocker;
-using testing::RunEventsFor;
-using testing::RunEventsUntil;
 using testing::UdpPortIsFree;
+
+using testing::TestLoop;
+
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
+  return TestLoop().RunUntil(done, limit);
+}
+void RunEventsFor(std::chrono::milliseconds time) { TestLoop().RunFor(time); }
+
+// The service as a program runs it: the wake posts a drain to the test's GUI-thread loop.
+class LoopServer : public UDPServer {
+ public:
+  LoopServer() {
+    SetWake([this] { TestLoop().Post(this, [this] { Drain(); }); });
+  }
+  // The receive thread ends before the drains it posted are dropped.
+  ~LoopServer() {
+    SetActive(false);
+    TestLoop().Forget(this);
+  }
+};
 
 struct Delivery {
   Bytes bytes;
@@ -46,7 +66,7 @@ struct RecordingServer {
     return RunEventsUntil([&] { return deliveries.size() >= count; });
   }
 
-  UDPServer server;
+  LoopServer server;
   std::vector<Delivery> deliveries;
   std::vector<std::size_t> batchEnds;  // deliveries seen when each batch ended
 };
@@ -69,7 +89,7 @@ void ActivateOn(UDPServer& server, int port) {
 TEST(UDPServer, ActivatesOnDefaultPortAndDeactivatesLeavingOneClearedBinding) {
   const int port = FreeUdpPort();
   const int descriptorsBefore = OpenDescriptorCount();
-  UDPServer server;
+  LoopServer server;
   EXPECT_EQ(server.DefaultPort(), 7000);
   EXPECT_EQ(server.BufferSize(), 8192);
   EXPECT_FALSE(server.Active());
@@ -103,7 +123,7 @@ TEST(UDPServer, DestroyingAnActiveServerReleasesItsPort) {
   const int port = FreeUdpPort();
   const int descriptorsBefore = OpenDescriptorCount();
   {
-    UDPServer server;
+    LoopServer server;
     ActivateOn(server, port);
     EXPECT_FALSE(UdpPortIsFree(port));
   }
@@ -174,7 +194,7 @@ TEST(UDPServer, BusyGuiThreadLosesNothingThatArrivesMeanwhile) {
   // Far more datagrams than the system's receive buffer holds arrive while the handler keeps
   // the GUI thread busy: the receive thread takes them in the meantime.
   constexpr int kDuringBusy = 40000;
-  UDPServer server;
+  LoopServer server;
   const int port = FreeUdpPort();
   std::vector<int> sequence;
   server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string&, int) {
@@ -267,7 +287,7 @@ TEST(UDPServer, DropsEmptyAndOversizedDatagramsAndGoesOnReceiving) {
 }
 
 TEST(UDPServer, HandlerExceptionsStayInsideAndCostOnlyTheirDatagram) {
-  UDPServer server;
+  LoopServer server;
   std::vector<std::uint8_t> firstBytes;
   int batchEnds = 0;
   server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t, const std::string&, int) {
@@ -289,7 +309,7 @@ TEST(UDPServer, HandlerExceptionsStayInsideAndCostOnlyTheirDatagram) {
 }
 
 TEST(UDPServer, HandlerMayDeactivateTheServerWhileItsDatagramStaysIntact) {
-  UDPServer server;
+  LoopServer server;
   const int port = FreeUdpPort();
   const Bytes first = Pattern(8192, 9);
   int calls = 0;
@@ -317,7 +337,7 @@ TEST(UDPServer, HandlerMayDeactivateTheServerWhileItsDatagramStaysIntact) {
 
 TEST(UDPServer, NestedEventLoopInTheHandlerDoesNotReenterIt) {
   // A message box shown from the handler runs its own event loop while more datagrams wait.
-  UDPServer server;
+  LoopServer server;
   const int port = FreeUdpPort();
   int depth = 0;
   int deepest = 0;
@@ -345,7 +365,7 @@ TEST(UDPServer, PortInUseFailsWithItsTextAndLeavesNoSocketOpen) {
   const int taken = FreeUdpPort();
   PortBlocker blocker(taken);
   const int descriptorsBefore = OpenDescriptorCount();
-  UDPServer server;
+  LoopServer server;
   server.SetDefaultPort(taken);
   try {
     server.SetActive(true);
@@ -369,7 +389,7 @@ TEST(UDPServer, FailedActivationClosesTheSocketsItAlreadyBound) {
   ASSERT_NE(freePort, taken);
   PortBlocker blocker(taken);
   const int descriptorsBefore = OpenDescriptorCount();
-  UDPServer server;
+  LoopServer server;
   server.Bindings() = {UDPBinding{"", freePort}, UDPBinding{"", taken}};
   EXPECT_THROW(server.SetActive(true), SocketError);
   EXPECT_FALSE(server.Active());
@@ -391,7 +411,7 @@ TEST(UDPServer, OtherBindFailuresCarryTheTranslatedCodeAndText) {
   };
   const int descriptorsBefore = OpenDescriptorCount();
   for (const Case& c : cases) {
-    UDPServer server;
+    LoopServer server;
     server.Bindings() = {UDPBinding{c.ip, FreeUdpPort()}};
     try {
       server.SetActive(true);
@@ -407,7 +427,7 @@ TEST(UDPServer, OtherBindFailuresCarryTheTranslatedCodeAndText) {
 
 TEST(UDPServer, PrivilegedPortIsRefusedWithAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may bind every port";
-  UDPServer server;
+  LoopServer server;
   server.SetDefaultPort(1);
   try {
     server.SetActive(true);
@@ -421,7 +441,7 @@ TEST(UDPServer, PrivilegedPortIsRefusedWithAccessDenied) {
 
 TEST(UDPServer, NoBindingAndNoUsableDefaultPortFails) {
   for (int port : {0, -1, -7000}) {
-    UDPServer server;
+    LoopServer server;
     server.SetDefaultPort(port);
     try {
       server.SetActive(true);

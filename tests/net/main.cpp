@@ -1,11 +1,9 @@
-// The UDP service delivers through Qt's event loop, so every test runs inside one application.
+// The UDP service hands datagrams over through a wake its owner supplies; the tests' owner is
+// a small event loop of their own (EventLoop.h), so no toolkit is needed.
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

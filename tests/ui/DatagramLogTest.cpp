@@ -11,7 +11,7 @@
 
 #include "tests/ui/WindowFixture.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -58,7 +58,7 @@ TEST_P(DatagramLogTest, MonitorOnShowsEveryLineAndCommandsRun) {
   const WorkedExample& example = GetParam();
   ASSERT_EQ(example.datagram.size() % 4, 0u);
   OpenFormOnFreePort();
-  form->ChCursor->setChecked(true);
+  w.cursorControl->setChecked(true);
   desktop.ClearCalls();
 
   const int expectedLines = 1 + static_cast<int>(example.lines.size());
@@ -70,7 +70,7 @@ TEST_P(DatagramLogTest, MonitorOnShowsEveryLineAndCommandsRun) {
                   .arg(sender.Port());
   for (const std::string& line : example.lines) expected << QString::fromStdString(line);
   expected << QString();  // the log ends with a line break
-  EXPECT_EQ(LogLines(*form->UDPMemo), expected);
+  EXPECT_EQ(LogLines(*w.log), expected);
 
   std::vector<std::string> actions;
   for (const auto& call : desktop.Actions()) actions.push_back(call.ToString());
@@ -80,8 +80,8 @@ TEST_P(DatagramLogTest, MonitorOnShowsEveryLineAndCommandsRun) {
 TEST_P(DatagramLogTest, MonitorOffWritesNothingButCommandsStillRun) {
   const WorkedExample& example = GetParam();
   OpenFormOnFreePort();
-  form->ChCursor->setChecked(true);
-  form->chOSCMon->setChecked(false);
+  w.cursorControl->setChecked(true);
+  w.monitor->setChecked(false);
   desktop.ClearCalls();
 
   ASSERT_NO_THROW(sender.SendTo(port, example.datagram));
@@ -89,7 +89,7 @@ TEST_P(DatagramLogTest, MonitorOffWritesNothingButCommandsStillRun) {
   ASSERT_NO_THROW(sender.SendTo(port, Concat({OscString("/KEY/DOWN/66"), OscString(",")})));
   ASSERT_TRUE(WaitUntil([&] { return desktop.Actions().size() >= example.actions.size() + 1; }));
 
-  EXPECT_EQ(form->UDPMemo->toPlainText(), QStringLiteral(" \n"));
+  EXPECT_EQ(w.log->toPlainText(), QStringLiteral(" \n"));
   std::vector<std::string> actions;
   for (const auto& call : desktop.Actions()) actions.push_back(call.ToString());
   std::vector<std::string> expected = example.actions;
@@ -124,7 +124,7 @@ TEST_F(WindowFixture, EmptyAndOversizedDatagramsDoNotStopReception) {
   ASSERT_NO_THROW(sender.SendTo(port, Bytes(9000, 0x41)));
   ASSERT_TRUE(SendAndWaitForLines(port, kCursorMessage, 6));
 
-  const QStringList lines = LogLines(*form->UDPMemo);
+  const QStringList lines = LogLines(*w.log);
   ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(lines[1],
             QStringLiteral("Message, Size:  20 from 127.0.0.1 on port %1").arg(sender.Port()));
@@ -137,8 +137,8 @@ TEST_F(WindowFixture, MonitorLinesOfManyDatagramsKeepArrivalOrder) {
   for (int i = 0; i < kDatagrams; ++i) {
     ASSERT_NO_THROW(sender.SendTo(port, OscString("/n" + std::to_string(i))));
   }
-  ASSERT_TRUE(WaitUntil([&] { return LogLines(*form->UDPMemo).size() >= 2 + 4 * kDatagrams; }));
-  const QStringList lines = LogLines(*form->UDPMemo);
+  ASSERT_TRUE(WaitUntil([&] { return LogLines(*w.log).size() >= 2 + 4 * kDatagrams; }));
+  const QStringList lines = LogLines(*w.log);
   ASSERT_EQ(lines.size(), 2 + 4 * kDatagrams);
   for (int i = 0; i < kDatagrams; ++i) {
     ASSERT_EQ(lines[2 + 4 * i], QStringLiteral("/n%1").arg(i));
@@ -147,4 +147,4 @@ TEST_F(WindowFixture, MonitorLinesOfManyDatagramsKeepArrivalOrder) {
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

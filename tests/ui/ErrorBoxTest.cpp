@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/ErrorBox.h"
+#include "ui/qt/ErrorBox.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 TEST(ErrorBoxText, AddsAFullStopWhenTheLastByteSortsAfterIt) {
@@ -29,7 +29,7 @@ TEST(ErrorBoxText, AddsAFullStopWhenTheLastByteSortsAfterIt) {
       {"Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F."},  // a non-ASCII last character
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorBoxText(c.text), c.shown) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(window::ErrorBoxText(c.text), c.shown) << c.text;
 }
 
 TEST_F(WindowFixture, ExceptionFromAnEventHandlerIsShownOnceAndTheLoopGoesOn) {
@@ -44,4 +44,4 @@ TEST_F(WindowFixture, ExceptionFromAnEventHandlerIsShownOnceAndTheLoopGoesOn) {
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/LogMemo.h"
+#include "ui/qt/LogMemo.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 TEST(LogMemoTest, OnlyAPasteWithTextBringsAnything) {
@@ -41,31 +41,31 @@ class LogPasteTest : public WindowFixture {
     OpenFormOnFreePort();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->UDPMemo->setFocus();
-    form->UDPMemo->moveCursor(QTextCursor::End);
+    w.log->setFocus();
+    w.log->moveCursor(QTextCursor::End);
   }
   void TearDown() override {
     QGuiApplication::clipboard()->clear();
     WindowFixture::TearDown();
   }
-  void PressCtrlV() { QTest::keyClick(form->UDPMemo, Qt::Key_V, Qt::ControlModifier); }
+  void PressCtrlV() { QTest::keyClick(w.log, Qt::Key_V, Qt::ControlModifier); }
 };
 
 TEST_F(LogPasteTest, TextFromTheClipboardIsPasted) {
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
   PressCtrlV();
-  EXPECT_EQ(form->UDPMemo->toPlainText(), QStringLiteral(" \npasted text"));
+  EXPECT_EQ(w.log->toPlainText(), QStringLiteral(" \npasted text"));
 }
 
 TEST_F(LogPasteTest, APasteWithoutDataChangesNothing) {
-  const QString before = form->UDPMemo->toPlainText();
+  const QString before = w.log->toPlainText();
   QGuiApplication::clipboard()->clear();
   PressCtrlV();
   QGuiApplication::clipboard()->setMimeData(new QMimeData);  // a clipboard owner with no formats
   PressCtrlV();
-  QTest::keyClick(form->UDPMemo, Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(form->UDPMemo->toPlainText(), before);
+  QTest::keyClick(w.log, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(w.log->toPlainText(), before);
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -10,15 +10,38 @@
 #include <string>
 #include <vector>
 
-#include "ui/MonitorLog.h"
+#include "ui/qt/LogTextView.h"
+#include "window/MonitorLog.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
+
+using window::kMonitorLogLinesPerEdit;
+using window::kMonitorLogLinesPerYieldingEdit;
+using window::kMonitorLogMaxLines;
+using window::kMonitorLogMsPerTurn;
+using window::MonitorLog;
+
+// The log's model over a real text area, paced by the area's Qt timer.
+struct LogOnTextArea {
+  explicit LogOnTextArea(QPlainTextEdit& memo, window::LogPacing pacing = {})
+      : view(memo), log(view, pacing) {
+    view.SetTimerDue([this] { log.FrameDue(); });
+  }
+  LogTextView view;
+  MonitorLog log;
+};
+
+window::LogPacing Pacing(int linesPerEdit, int msPerTurn, int frameMs = window::kMonitorLogFrameMs,
+                         int quietMs = window::kMonitorLogQuietMs) {
+  return window::LogPacing{linesPerEdit, msPerTurn, frameMs, quietMs, 0};
+}
 
 QString AppendOneByOne(const QString& start, const std::vector<std::string>& lines) {
   QPlainTextEdit memo;
   memo.setPlainText(start);
-  MonitorLog log(memo);
+  LogOnTextArea onMemo(memo);
+  MonitorLog& log = onMemo.log;
   for (const std::string& line : lines) {
     log.AddLine(line);
     log.Flush();
@@ -40,7 +63,8 @@ QString AppendBatched(const QString& start, const std::vector<std::string>& line
                       int msPerTurn) {
   QPlainTextEdit memo;
   memo.setPlainText(start);
-  MonitorLog log(memo, linesPerEdit, msPerTurn);
+  LogOnTextArea onMemo(memo, Pacing(linesPerEdit, msPerTurn));
+  MonitorLog& log = onMemo.log;
   for (const std::string& line : lines) log.AddLine(line);
   log.Flush();
   EXPECT_TRUE(Drained(log));
@@ -72,7 +96,8 @@ TEST(MonitorLog, BatchReadsLineForLineAsSingleAppends) {
 
 TEST(MonitorLog, ClearDropsWhatIsStillQueued) {
   QPlainTextEdit memo;
-  MonitorLog log(memo, 2, 0);  // one edit of two lines per turn
+  LogOnTextArea onMemo(memo, Pacing(2, 0));  // one edit of two lines per turn
+  MonitorLog& log = onMemo.log;
   for (const char* line : {"a", "b", "c", "d", "e"}) log.AddLine(line);
   log.Flush();
   EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\n"));
@@ -87,7 +112,8 @@ TEST(MonitorLog, ClearDropsWhatIsStillQueued) {
 TEST(MonitorLog, TakesQueuedLinesAtMostOncePerFrame) {
   QPlainTextEdit memo;
   constexpr int kLongFrameMs = 60000;  // no second take can come due during the test
-  MonitorLog log(memo, kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, kLongFrameMs);
+  LogOnTextArea onMemo(memo, Pacing(kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, kLongFrameMs));
+  MonitorLog& log = onMemo.log;
   log.AddLine("a");
   log.Schedule();  // no take yet: this one is due at once
   EXPECT_EQ(memo.toPlainText(), QString()) << "a take belongs to the event loop, not the writer";
@@ -107,7 +133,8 @@ TEST(MonitorLog, TakesQueuedLinesAtMostOncePerFrame) {
 TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
   QPlainTextEdit memo;
   constexpr int kLines = 1000;
-  MonitorLog log(memo, kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, 0, 0);
+  LogOnTextArea onMemo(memo, Pacing(kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, 0, 0));
+  MonitorLog& log = onMemo.log;
   bool waiting = true;
   int asked = 0;
   log.SetInputWaiting([&] {
@@ -144,7 +171,8 @@ TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
 
 TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
   QPlainTextEdit memo;
-  MonitorLog log(memo);
+  LogOnTextArea onMemo(memo);
+  MonitorLog& log = onMemo.log;
   log.AddLine("String: a\rb\nc");
   log.Flush();
   EXPECT_EQ(memo.blockCount(), 2);
@@ -154,7 +182,8 @@ TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
 TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {
   QPlainTextEdit memo;
   memo.setPlainText(QStringLiteral(" \n"));
-  MonitorLog log(memo, 3000, 0);  // the queue outgrows the log between turns
+  LogOnTextArea onMemo(memo, Pacing(3000, 0));  // the queue outgrows the log between turns
+  MonitorLog& log = onMemo.log;
   const int total = 2 * kMonitorLogMaxLines + 5000;
   for (int i = 0; i < total; ++i) {
     log.AddLine(std::to_string(i));
@@ -172,4 +201,4 @@ TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/qt/ReferenceWindow.h"
+#include "window/ReferenceLists.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 const std::vector<std::string> kSpecialKeycodes = {
@@ -179,8 +179,8 @@ QStringList MemoLines(const QPlainTextEdit& memo) {
 }
 
 TEST(ReferenceTexts, SpecialKeycodesWindowShowsAllLines) {
-  TForm1 window;
-  const QStringList lines = MemoLines(*window.Memo1);
+  KeycodesWindow window;
+  const QStringList lines = MemoLines(*ReferenceWindowAccess::Text(window));
   ASSERT_EQ(lines.size(), 106);
   for (int i = 0; i < 106; ++i) {
     EXPECT_EQ(lines[i].toStdString(), kSpecialKeycodes[i]) << "line " << i + 1;
@@ -188,8 +188,8 @@ TEST(ReferenceTexts, SpecialKeycodesWindowShowsAllLines) {
 }
 
 TEST(ReferenceTexts, AsciiWindowShowsEveryCodeOnce) {
-  TForm2 window;
-  const QStringList lines = MemoLines(*window.Memo1);
+  AsciiWindow window;
+  const QStringList lines = MemoLines(*ReferenceWindowAccess::Text(window));
   ASSERT_EQ(lines.size(), 96);
   for (const auto& [code, expected] : kAsciiSamples) {
     EXPECT_EQ(lines[code - 32].toStdString(), expected) << code;
@@ -209,9 +209,10 @@ TEST(ReferenceTexts, AsciiWindowShowsEveryCodeOnce) {
 }
 
 TEST(ReferenceTexts, MemosAreReadOnlyWithoutWrapOrScrollBars) {
-  TForm1 keycodes;
-  TForm2 ascii;
-  for (QPlainTextEdit* memo : {keycodes.Memo1, ascii.Memo1}) {
+  KeycodesWindow keycodes;
+  AsciiWindow ascii;
+  for (QPlainTextEdit* memo :
+       {ReferenceWindowAccess::Text(keycodes), ReferenceWindowAccess::Text(ascii)}) {
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -225,9 +226,9 @@ TEST(ReferenceTexts, MemosAreReadOnlyWithoutWrapOrScrollBars) {
 }
 
 TEST(ReferenceTexts, CentringTruncatesAndNeverGoesNegative) {
-  EXPECT_EQ(CentredOffset(1920, 261), 829);  // 829.5 truncated
-  EXPECT_EQ(CentredOffset(1080, 404), 338);
-  EXPECT_EQ(CentredOffset(200, 261), 0);
+  EXPECT_EQ(window::CentredOffset(1920, 261), 829);  // 829.5 truncated
+  EXPECT_EQ(window::CentredOffset(1080, 404), 338);
+  EXPECT_EQ(window::CentredOffset(200, 261), 0);
 }
 
 int VisibleWindowsTitled(const QString& title) {
@@ -246,50 +247,50 @@ class ReferenceWindowsTest : public WindowFixture {
     form->SetReferenceWindows(&keycodes, &ascii);
     form->show();
   }
-  TForm1 keycodes;
-  TForm2 ascii;
+  KeycodesWindow keycodes;
+  AsciiWindow ascii;
 };
 
 TEST_F(ReferenceWindowsTest, KeycodesWindowIsCentredOnceThenKeepsItsPlace) {
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(w.keycodes, Qt::LeftButton);
   ASSERT_TRUE(keycodes.isVisible());
   const QRect desktopArea = QGuiApplication::primaryScreen()->virtualGeometry();
   const QSize outer = keycodes.frameGeometry().size();
   EXPECT_EQ(keycodes.frameGeometry().topLeft(),
-            QPoint(CentredOffset(desktopArea.width(), outer.width()),
-                   CentredOffset(desktopArea.height(), outer.height())));
+            QPoint(window::CentredOffset(desktopArea.width(), outer.width()),
+                   window::CentredOffset(desktopArea.height(), outer.height())));
 
   keycodes.move(12, 34);
   keycodes.close();
   EXPECT_FALSE(keycodes.isVisible());
   EXPECT_TRUE(form->isVisible());
 
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(w.keycodes, Qt::LeftButton);
+  QTest::mouseClick(w.keycodes, Qt::LeftButton);
   EXPECT_TRUE(keycodes.isVisible());
   EXPECT_EQ(keycodes.pos(), QPoint(12, 34));
   EXPECT_EQ(VisibleWindowsTitled(QStringLiteral("Special Keycodes")), 1);
 }
 
 TEST_F(ReferenceWindowsTest, AsciiWindowOpensAtItsPlaceAndAMinimisedOneStaysMinimised) {
-  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  QTest::mouseClick(w.asciiTable, Qt::LeftButton);
   ASSERT_TRUE(ascii.isVisible());
   EXPECT_EQ(ascii.pos(), QPoint(361, 348));
 
   ascii.showMinimized();
-  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  QTest::mouseClick(w.asciiTable, Qt::LeftButton);
   EXPECT_TRUE(ascii.isMinimized());
   EXPECT_EQ(VisibleWindowsTitled(QStringLiteral("ASCII-Codes")), 1);
 
   // Both windows and the main window together; datagrams are still handled.
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(w.keycodes, Qt::LeftButton);
   EXPECT_TRUE(keycodes.isVisible());
   EXPECT_TRUE(SendAndWaitForLines(port, {'/', 'a', 0, 0}, 4));
 }
 
 TEST_F(ReferenceWindowsTest, ClosingTheMainWindowEndsTheProgramWhileOneIsOpen) {
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
-  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  QTest::mouseClick(w.keycodes, Qt::LeftButton);
+  QTest::mouseClick(w.asciiTable, Qt::LeftButton);
   ASSERT_TRUE(keycodes.isVisible() && ascii.isVisible());
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
   // The program's loop: closing the Special Keycodes window ends nothing, closing the main
@@ -306,4 +307,4 @@ TEST_F(ReferenceWindowsTest, ClosingTheMainWindowEndsTheProgramWhileOneIsOpen) {
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

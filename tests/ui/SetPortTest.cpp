@@ -1,4 +1,4 @@
-// Set Port moves the service to the port typed into Edit1, through the whole-number
+// Set Port moves the service to the port typed into the port entry, through the whole-number
 // conversion; bind failures reach the error box, and another Set Port recovers.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "tests/ui/WindowFixture.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 const QString kPortInUse = QString::fromUtf8(
@@ -25,8 +25,8 @@ const std::vector<std::uint8_t> kProbe = {'/', 'p', 0, 0};
 class SetPortTest : public WindowFixture {
  protected:
   void SetPortText(const QString& text) {
-    form->Edit1->setText(text);
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    w.portEntry->setText(text);
+    QTest::mouseClick(w.setPort, Qt::LeftButton);
   }
   // The service listens on `listening` (a datagram there is logged) and on no other port
   // named in `released`.
@@ -53,8 +53,8 @@ TEST_P(SetPortAccepts, MovesTheServiceToExactlyTheNewPort) {
   SetPortText(typed);
 
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(form->Port->text(), QString::number(newPort));
-  EXPECT_EQ(form->Edit1->text(), typed);  // never rewritten
+  EXPECT_EQ(w.port->text(), QString::number(newPort));
+  EXPECT_EQ(w.portEntry->text(), typed);  // never rewritten
   ExpectListeningOnlyOn(newPort, {oldPort});
 }
 
@@ -79,9 +79,9 @@ TEST_F(SetPortTest, RefusedTextsChangeNothing) {
     SCOPED_TRACE(typed.toStdString());
     SetPortText(typed);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(form->Port->text(), portText);
-    EXPECT_TRUE(form->UDPServer->Active());
-    EXPECT_EQ(form->UDPServer->BoundPort(), port);
+    EXPECT_EQ(w.port->text(), portText);
+    EXPECT_TRUE(w.model->Listener().Active());
+    EXPECT_EQ(w.model->Listener().BoundPort(), port);
   }
   ExpectListeningOnlyOn(port, {});
 }
@@ -90,9 +90,9 @@ TEST_F(SetPortTest, PortZeroShowsThePortTheSystemChose) {
   OpenFormOnFreePort();
   SetPortText(QStringLiteral("0"));
   ASSERT_TRUE(boxes.empty());
-  const int chosen = form->UDPServer->BoundPort();
+  const int chosen = w.model->Listener().BoundPort();
   EXPECT_NE(chosen, 0);
-  EXPECT_EQ(form->Port->text(), QString::number(chosen));
+  EXPECT_EQ(w.port->text(), QString::number(chosen));
   ExpectListeningOnlyOn(chosen, {port});
 }
 
@@ -111,16 +111,16 @@ TEST_F(SetPortTest, PortInUseAtStartUpIsReportedAndSetPortRecovers) {
   EXPECT_EQ(boxes[0].caption, QCoreApplication::applicationName());
   EXPECT_EQ(boxes[0].text, kPortInUse);
   // Every step before the activation ran.
-  EXPECT_EQ(form->Port->text(), QString::number(busy.Port()));
-  EXPECT_EQ(form->Edit1->text(), QString::number(busy.Port()));
-  EXPECT_EQ(form->BufferSize->text(), QStringLiteral("8192"));
-  EXPECT_EQ(form->coLeft->currentIndex(), 5);
-  EXPECT_FALSE(form->UDPServer->Active());
+  EXPECT_EQ(w.port->text(), QString::number(busy.Port()));
+  EXPECT_EQ(w.portEntry->text(), QString::number(busy.Port()));
+  EXPECT_EQ(w.bufferSize->text(), QStringLiteral("8192"));
+  EXPECT_EQ(w.leftSource->currentIndex(), 5);
+  EXPECT_FALSE(w.model->Listener().Active());
 
   const int freePort = FreeUdpPort();
   SetPortText(QString::number(freePort));
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(form->Port->text(), QString::number(freePort));
+  EXPECT_EQ(w.port->text(), QString::number(freePort));
   ExpectListeningOnlyOn(freePort, {});
 }
 
@@ -133,16 +133,16 @@ TEST_F(SetPortTest, PortInUseOnSetPortKeepsTheLabelAndReleasesTheOldPort) {
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kPortInUse);
-  EXPECT_EQ(form->Port->text(), QString::number(oldPort));
-  EXPECT_FALSE(form->UDPServer->Active());
+  EXPECT_EQ(w.port->text(), QString::number(oldPort));
+  EXPECT_FALSE(w.model->Listener().Active());
   EXPECT_TRUE(UdpPortIsFree(oldPort));
 
   const int freePort = FreeUdpPort();
   SetPortText(QString::number(freePort));
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(form->Port->text(), QString::number(freePort));
+  EXPECT_EQ(w.port->text(), QString::number(freePort));
   ExpectListeningOnlyOn(freePort, {oldPort});
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -15,7 +15,7 @@
 #include "net/SenderFilter.h"
 #include "tests/ui/WindowFixture.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,20 +42,18 @@ std::vector<std::string> Moves(const input::RecordingDesktop& desktop) {
 
 class StartSettingsTest : public WindowFixture {
  protected:
-  void Open(MainFormOptions options) {
+  void OpenOnFreePort(window::WindowOptions options) {
     port = FreeUdpPort();
     options.defaultPort = port;
-    form = std::make_unique<TUDPMainForm>(desktop, settings, std::move(options));
+    Open(std::move(options));
   }
-  bool LogMentions(const QString& text) const {
-    return form->UDPMemo->toPlainText().contains(text);
-  }
+  bool LogMentions(const QString& text) const { return w.log->toPlainText().contains(text); }
 
   LoopbackSender from2{kLocal2};
 };
 
 TEST_F(StartSettingsTest, AllowedSenderActsFromTheFirstDatagramOthersLeaveNoTrace) {
-  MainFormOptions options;
+  window::WindowOptions options;
   options.cursorControl = true;
   std::vector<std::uint32_t> asked;
   options.senderCheck = [filter = net::SenderFilter({*net::ParseAddressRange("127.0.0.2")}),
@@ -63,8 +61,8 @@ TEST_F(StartSettingsTest, AllowedSenderActsFromTheFirstDatagramOthersLeaveNoTrac
     asked.push_back(address);
     return filter.Check(address) == net::SenderFilter::Verdict::kAllowed;
   };
-  Open(std::move(options));
-  EXPECT_TRUE(form->ChCursor->isChecked());
+  OpenOnFreePort(std::move(options));
+  EXPECT_TRUE(w.cursorControl->isChecked());
   desktop.ClearCalls();
 
   sender.SendTo(port, kQuarter);       // from 127.0.0.1: refused
@@ -74,17 +72,16 @@ TEST_F(StartSettingsTest, AllowedSenderActsFromTheFirstDatagramOthersLeaveNoTrac
   Settle();
 
   EXPECT_EQ(asked, (std::vector<std::uint32_t>{kLocal1, kLocal2, kLocal1}));
-  EXPECT_FALSE(LogMentions(QStringLiteral("127.0.0.1")))
-      << form->UDPMemo->toPlainText().toStdString();
+  EXPECT_FALSE(LogMentions(QStringLiteral("127.0.0.1"))) << w.log->toPlainText().toStdString();
   EXPECT_EQ(Moves(desktop), (std::vector<std::string>{"SetCursorPos(1440, 540)"}));
 }
 
 TEST_F(StartSettingsTest, BoundAddressOnlyAlsoAfterSetPort) {
-  MainFormOptions options;
+  window::WindowOptions options;
   options.bindAddress = "127.0.0.1";
-  Open(std::move(options));
+  OpenOnFreePort(std::move(options));
   ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-  EXPECT_EQ(form->HostAddress->text(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(w.hostAddress->text(), QStringLiteral("127.0.0.1"));
 
   const auto reachable = [&](int toPort, std::uint32_t toAddress) {
     const QString marker = QStringLiteral("/P%1").arg(toAddress & 0xFF);
@@ -100,28 +97,28 @@ TEST_F(StartSettingsTest, BoundAddressOnlyAlsoAfterSetPort) {
   EXPECT_TRUE(reachable(port, kLocal1));
 
   const int newPort = FreeUdpPort();
-  form->Edit1->setText(QString::number(newPort));
-  QTest::mouseClick(form->Button3, Qt::LeftButton);
+  w.portEntry->setText(QString::number(newPort));
+  QTest::mouseClick(w.setPort, Qt::LeftButton);
   ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-  EXPECT_EQ(form->Port->text(), QString::number(newPort));
+  EXPECT_EQ(w.port->text(), QString::number(newPort));
   EXPECT_FALSE(reachable(newPort, kLocal3));
   EXPECT_TRUE(reachable(newPort, kLocal1));
 }
 
 TEST_F(StartSettingsTest, MonitorOffFromTheStart) {
-  MainFormOptions options;
+  window::WindowOptions options;
   options.monitor = false;
   options.cursorControl = true;
-  Open(std::move(options));
-  EXPECT_FALSE(form->chOSCMon->isChecked());
-  const QString before = form->UDPMemo->toPlainText();
+  OpenOnFreePort(std::move(options));
+  EXPECT_FALSE(w.monitor->isChecked());
+  const QString before = w.log->toPlainText();
   desktop.ClearCalls();
 
   sender.SendTo(port, kQuarter);
   ASSERT_TRUE(WaitUntil([&] { return !Moves(desktop).empty(); }));
   EXPECT_EQ(Moves(desktop), (std::vector<std::string>{"SetCursorPos(480, 540)"}));
-  EXPECT_EQ(form->UDPMemo->toPlainText(), before);
+  EXPECT_EQ(w.log->toPlainText(), before);
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -8,40 +8,40 @@
 #include <QWheelEvent>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/StatusRefresh.h"
+#include "window/StatusText.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 namespace {
 
 TEST_F(WindowFixture, TicksFollowTheDesktop) {
   desktop.SetMouseWheelPresent(false);
   desktop.PlaceCursor({-300, 45});  // on a monitor left of the primary one
   OpenFormOnFreePort();
-  EXPECT_EQ(form->LaMouse->text(), QString());
+  EXPECT_EQ(w.mouse->text(), QString());
 
   // The timer itself fills the mouse line, about a second after the window was built.
-  ASSERT_TRUE(WaitUntil([&] { return !form->LaMouse->text().isEmpty(); }, 2500));
-  EXPECT_EQ(form->LaMouse->text(), QStringLiteral("0 - -300 45"));
+  ASSERT_TRUE(WaitUntil([&] { return !w.mouse->text().isEmpty(); }, 2500));
+  EXPECT_EQ(w.mouse->text(), QStringLiteral("0 - -300 45"));
 
   desktop.SetScreenSize(1280, 720);
   desktop.PlaceCursor({17, 1079});
-  form->Timer1Timer();
-  EXPECT_EQ(form->LaScreen->text(), QStringLiteral("1 - 1280  x 720"));
-  EXPECT_EQ(form->LaMouse->text(), QStringLiteral("0 - 17 1079"));
+  w.model->RefreshStatus();
+  EXPECT_EQ(w.screen->text(), QStringLiteral("1 - 1280  x 720"));
+  EXPECT_EQ(w.mouse->text(), QStringLiteral("0 - 17 1079"));
 
   // A wheel turned over any window of the program sets the flag.
   QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(form->UDPMemo->viewport(), &wheel);
-  form->Timer1Timer();
-  EXPECT_EQ(form->LaMouse->text(), QStringLiteral("1 - 17 1079"));
+  QCoreApplication::sendEvent(w.log->viewport(), &wheel);
+  w.model->RefreshStatus();
+  EXPECT_EQ(w.mouse->text(), QStringLiteral("1 - 17 1079"));
 }
 
 TEST_F(WindowFixture, WheelFlagComesFromTheDesktopToo) {
   desktop.SetMouseWheelPresent(true);
   OpenFormOnFreePort();
-  form->Timer1Timer();
-  EXPECT_EQ(form->LaMouse->text(), QStringLiteral("1 - 0 0"));
+  w.model->RefreshStatus();
+  EXPECT_EQ(w.mouse->text(), QStringLiteral("1 - 0 0"));
 }
 
 struct RefusedRead {
@@ -56,13 +56,13 @@ class RefusedCursorRead : public WindowFixture,
 TEST_P(RefusedCursorRead, ShowsOneBoxUntilAReadSucceedsAgain) {
   const RefusedRead& refused = GetParam();
   OpenFormOnFreePort();
-  form->Timer1->setInterval(20);  // many ticks in a short test
+  w.statusTimer->setInterval(20);  // many ticks in a short test
   desktop.PlaceCursor({10, 20});
   ASSERT_TRUE(WaitUntil([&] {
-    return form->LaMouse->text() == QStringLiteral("0 - 10 20") ||
-           form->LaMouse->text() == QStringLiteral("1 - 10 20");
+    return w.mouse->text() == QStringLiteral("0 - 10 20") ||
+           w.mouse->text() == QStringLiteral("1 - 10 20");
   }));
-  const QString mouseLine = form->LaMouse->text();
+  const QString mouseLine = w.mouse->text();
 
   desktop.SetCursorReadFailure(true, refused.code, refused.systemMessage);
   desktop.SetScreenSize(800, 600);
@@ -70,12 +70,12 @@ TEST_P(RefusedCursorRead, ShowsOneBoxUntilAReadSucceedsAgain) {
   Settle(300);  // about fifteen more failing ticks
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QString::fromUtf8(refused.boxText));
-  EXPECT_EQ(form->LaScreen->text(), QStringLiteral("1 - 800  x 600"));
-  EXPECT_EQ(form->LaMouse->text(), mouseLine);  // kept from the last good tick
+  EXPECT_EQ(w.screen->text(), QStringLiteral("1 - 800  x 600"));
+  EXPECT_EQ(w.mouse->text(), mouseLine);  // kept from the last good tick
 
   desktop.SetCursorReadFailure(false);
   desktop.PlaceCursor({30, 40});
-  ASSERT_TRUE(WaitUntil([&] { return form->LaMouse->text().endsWith(QStringLiteral(" 30 40")); }));
+  ASSERT_TRUE(WaitUntil([&] { return w.mouse->text().endsWith(QStringLiteral(" 30 40")); }));
   desktop.SetCursorReadFailure(true, refused.code, refused.systemMessage);
   ASSERT_TRUE(WaitUntil([&] { return boxes.size() == 2; }));
   Settle(200);
@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRead{0, "whatever", "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen."}));
 
 TEST(StatusLines, Formats) {
-  EXPECT_EQ(ScreenLine(1, 1920, 1080), "1 - 1920  x 1080");
-  EXPECT_EQ(MouseLine(1, -1920, -5), "1 - -1920 -5");
-  EXPECT_EQ(MouseLine(0, 0, 0), "0 - 0 0");
+  EXPECT_EQ(window::ScreenLine(1, 1920, 1080), "1 - 1920  x 1080");
+  EXPECT_EQ(window::MouseLine(1, -1920, -5), "1 - -1920 -5");
+  EXPECT_EQ(window::MouseLine(0, 0, 0), "0 - 0 0");
 }
 
 }  // namespace
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -12,16 +12,18 @@
 #include <QThread>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/recording/RecordingDesktop.h"
 #include "net/UDPServer.h"
 #include "osc/RegionalSettings.h"
 #include "tests/net/LoopbackPeer.h"
-#include "ui/ErrorBox.h"
-#include "ui/zeltrak1.h"
+#include "ui/qt/ErrorBox.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/testing/MainWindowAccess.h"
 
-namespace zeltrak::ui::test {
+namespace zeltrak::ui::qt::test {
 
 using net::testing::FreeUdpPort;
 using net::testing::LoopbackSender;
@@ -67,10 +69,14 @@ class WindowFixture : public ::testing::Test {
     SetErrorBoxHook(nullptr);
   }
 
+  void Open(window::WindowOptions options) {
+    form = std::make_unique<MainWindow>(desktop, settings, std::move(options));
+    w = MainWindowAccess::Controls(*form);
+  }
   void OpenForm(int startPort) {
-    MainFormOptions options;
+    window::WindowOptions options;
     options.defaultPort = startPort;
-    form = std::make_unique<TUDPMainForm>(desktop, settings, options);
+    Open(std::move(options));
   }
   void OpenFormOnFreePort() {
     port = FreeUdpPort();
@@ -79,9 +85,9 @@ class WindowFixture : public ::testing::Test {
 
   // Sends a datagram and waits until the log has at least `lines` more lines.
   bool SendAndWaitForLines(int toPort, const std::vector<std::uint8_t>& bytes, int lines) {
-    const int before = static_cast<int>(LogLines(*form->UDPMemo).size());
+    const int before = static_cast<int>(LogLines(*w.log).size());
     sender.SendTo(toPort, bytes);  // throws when the system refuses it
-    return WaitUntil([&] { return LogLines(*form->UDPMemo).size() >= before + lines; });
+    return WaitUntil([&] { return LogLines(*w.log).size() >= before + lines; });
   }
 
   input::RecordingDesktop desktop;
@@ -89,7 +95,8 @@ class WindowFixture : public ::testing::Test {
   LoopbackSender sender;
   int port = 0;
   std::vector<ShownBox> boxes;
-  std::unique_ptr<TUDPMainForm> form;
+  std::unique_ptr<MainWindow> form;
+  MainWindowControls w{};  // the window's controls, its model and its status timer
 };
 
-}  // namespace zeltrak::ui::test
+}  // namespace zeltrak::ui::qt::test

@@ -5,11 +5,11 @@
 
 #include <QtGlobal>
 
-#include "ui/ErrorBox.h"
+#include "ui/qt/ErrorBox.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
-  zeltrak::ui::GuardedApplication app(argc, argv);
+  zeltrak::ui::qt::GuardedApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

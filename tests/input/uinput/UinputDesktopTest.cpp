@@ -26,9 +26,13 @@ std::string Name(const std::map<unsigned long, std::string>& names, unsigned lon
 const std::map<unsigned long, std::string> kEventTypes = {
     {EV_SYN, "EV_SYN"}, {EV_KEY, "EV_KEY"}, {EV_REL, "EV_REL"}, {EV_ABS, "EV_ABS"}};
 const std::map<unsigned long, std::string> kCodes = {
-    {BTN_LEFT, "BTN_LEFT"}, {BTN_RIGHT, "BTN_RIGHT"}, {KEY_A, "KEY_A"},
+    {BTN_LEFT, "BTN_LEFT"}, {BTN_RIGHT, "BTN_RIGHT"}, {BTN_MIDDLE, "BTN_MIDDLE"},
+    {BTN_SIDE, "BTN_SIDE"}, {BTN_EXTRA, "BTN_EXTRA"}, {KEY_A, "KEY_A"}, {KEY_1, "KEY_1"},
     {KEY_LEFTSHIFT, "KEY_LEFTSHIFT"}, {KEY_RIGHTALT, "KEY_RIGHTALT"}, {KEY_SEMICOLON, "KEY_SEMICOLON"}};
 const std::map<unsigned long, std::string> kAxes = {{ABS_X, "ABS_X"}, {ABS_Y, "ABS_Y"}};
+const std::map<unsigned long, std::string> kRelAxes = {
+    {REL_WHEEL, "REL_WHEEL"}, {REL_HWHEEL, "REL_HWHEEL"},
+    {REL_WHEEL_HI_RES, "REL_WHEEL_HI_RES"}, {REL_HWHEEL_HI_RES, "REL_HWHEEL_HI_RES"}};
 const std::map<unsigned long, std::string> kSynCodes = {{SYN_REPORT, "SYN_REPORT"}};
 
 // Every call as one line of text; failures can be planted on one step.
@@ -59,6 +63,9 @@ class FakeKernel final : public Kernel {
         break;
       case UI_SET_ABSBIT:
         line += "UI_SET_ABSBIT " + Name(kAxes, value);
+        break;
+      case UI_SET_RELBIT:
+        line += "UI_SET_RELBIT " + Name(kRelAxes, value);
         break;
       case UI_DEV_CREATE:
         line += "UI_DEV_CREATE";
@@ -101,7 +108,10 @@ class FakeKernel final : public Kernel {
       input_event e;
       std::memcpy(&e, static_cast<const unsigned char*>(data) + at, sizeof e);
       if (e.time.tv_sec != 0 || e.time.tv_usec != 0) badRecord = "a time stamp set";
-      const auto& codes = e.type == EV_ABS ? kAxes : e.type == EV_SYN ? kSynCodes : kCodes;
+      const auto& codes = e.type == EV_ABS   ? kAxes
+                          : e.type == EV_REL ? kRelAxes
+                          : e.type == EV_SYN ? kSynCodes
+                                             : kCodes;
       line += " | " + Name(kEventTypes, e.type) + " " + Name(codes, e.code) + " " +
               std::to_string(e.value);
     }
@@ -154,9 +164,17 @@ TEST(UinputDesktopTest, CreatesThePointerAndTheKeyboardAsTheKernelDocumentsIt) {
       "UI_SET_EVBIT EV_KEY",
       "UI_SET_KEYBIT BTN_LEFT",
       "UI_SET_KEYBIT BTN_RIGHT",
+      "UI_SET_KEYBIT BTN_MIDDLE",
+      "UI_SET_KEYBIT BTN_SIDE",
+      "UI_SET_KEYBIT BTN_EXTRA",
       "UI_SET_EVBIT EV_ABS",
       "UI_SET_ABSBIT ABS_X",
       "UI_SET_ABSBIT ABS_Y",
+      "UI_SET_EVBIT EV_REL",
+      "UI_SET_RELBIT REL_WHEEL",
+      "UI_SET_RELBIT REL_HWHEEL",
+      "UI_SET_RELBIT REL_WHEEL_HI_RES",
+      "UI_SET_RELBIT REL_HWHEEL_HI_RES",
       "UI_DEV_SETUP bus " + std::to_string(BUS_VIRTUAL) + " vendor 0 product 0 name 'Zeltrak pointer'",
       "UI_ABS_SETUP ABS_X 0..1919 fuzz 0 flat 0",
       "UI_ABS_SETUP ABS_Y 0..1079 fuzz 0 flat 0",
@@ -249,6 +267,34 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"[4] write | EV_KEY KEY_RIGHTALT 1 | EV_SYN SYN_REPORT 0",
                     "[4] write | EV_KEY KEY_SEMICOLON 0 | EV_SYN SYN_REPORT 0"}},
+        ActionCase{"MiddleAndSideButtons",
+                   [](DesktopInput& d) {
+                     d.MouseEvent(MouseAction::MiddleDown);
+                     d.MouseEvent(MouseAction::BackDown);
+                     d.MouseEvent(MouseAction::ForwardUp);
+                   },
+                   {"[3] write | EV_KEY BTN_MIDDLE 1 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_KEY BTN_SIDE 1 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_KEY BTN_EXTRA 0 | EV_SYN SYN_REPORT 0"}},
+        // Fine units at once; the classic wheel's notch once they make one.
+        ActionCase{"WheelsFineThenWhole",
+                   [](DesktopInput& d) {
+                     d.MouseWheel(ScrollAxis::Vertical, 60);
+                     d.MouseWheel(ScrollAxis::Vertical, 60);
+                     d.MouseWheel(ScrollAxis::Horizontal, -260);
+                   },
+                   {"[3] write | EV_REL REL_WHEEL_HI_RES 60 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_REL REL_WHEEL_HI_RES 60 | EV_REL REL_WHEEL 1 | EV_SYN SYN_REPORT 0",
+                    "[3] write | EV_REL REL_HWHEEL_HI_RES -260 | EV_REL REL_HWHEEL -2 | EV_SYN SYN_REPORT 0"}},
+        // What a US keyboard cannot type is left out, never typed as another character.
+        ActionCase{"TextOnTheUsLayout",
+                   [](DesktopInput& d) { d.TypeText(U"a\u00FC!"); },
+                   {"[4] write | EV_KEY KEY_A 1 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_A 0 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_LEFTSHIFT 1 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_1 1 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_1 0 | EV_SYN SYN_REPORT 0",
+                    "[4] write | EV_KEY KEY_LEFTSHIFT 0 | EV_SYN SYN_REPORT 0"}},
         ActionCase{"CodesWithoutAKeyWriteNothing",
                    [](DesktopInput& d) {
                      d.KeybdEvent(0, 0, KeyAction::Down);
@@ -274,6 +320,30 @@ TEST(UinputDesktopTest, AnswersThePositionLastSetAndTheSizeItWasOpenedWith) {
   kernel.failStep = "write";
   desktop.SetCursorPos(7, 8);
   EXPECT_EQ(desktop.ReadCursorPos().position, (CursorPoint{7, 8}));
+  // Without monitors given, one covers the whole desktop.
+  EXPECT_EQ(desktop.MonitorRect(1), (DesktopRect{0, 0, 2560, 1440}));
+  EXPECT_EQ(desktop.MonitorRect(2), std::nullopt);
+}
+
+TEST(UinputDesktopTest, NamesACharacterItCannotTypeOnce) {
+  FakeKernel kernel;
+  UinputOpening opening = OpenUinputDesktop(kernel, 800, 600);
+  ASSERT_NE(opening.desktop, nullptr);
+  testing::internal::CaptureStderr();
+  opening.desktop->TypeText(U"\u00FC\u00FC");
+  opening.desktop->TypeText(U"\u20AC\u00FC");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zeltrak: uinput types only what a US keyboard has; U+00FC is left out\n"
+            "zeltrak: uinput types only what a US keyboard has; U+20AC is left out\n");
+}
+
+TEST(UinputDesktopTest, NumbersTheMonitorsItWasGiven) {
+  FakeKernel kernel;
+  UinputOpening opening =
+      OpenUinputDesktop(kernel, 3200, 1080, kUinputPath, {{1920, 0, 1280, 720}, {0, 0, 1920, 1080}});
+  ASSERT_NE(opening.desktop, nullptr);
+  EXPECT_EQ(opening.desktop->MonitorRect(1), (DesktopRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(opening.desktop->MonitorRect(2), (DesktopRect{1920, 0, 1280, 720}));
 }
 
 struct FailureCase {

@@ -34,6 +34,10 @@ TEST_F(WaylandDesktopTest, TheScreenIsTheOutputLayout) {
   EXPECT_EQ(desktop.ScreenWidth(), 3200);
   EXPECT_EQ(desktop.ScreenHeight(), 1080);
   EXPECT_EQ(desktop.MonitorCount(), 2);
+  // The outputs numbered left to right, relative to the layout's corner.
+  EXPECT_EQ(desktop.MonitorRect(1), (DesktopRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(desktop.MonitorRect(2), (DesktopRect{1920, 0, 1280, 720}));
+  EXPECT_EQ(desktop.MonitorRect(3), std::nullopt);
 }
 
 TEST_F(WaylandDesktopTest, AnswersThePositionLastSet) {

@@ -271,6 +271,9 @@ TEST_F(X11DesktopTest, MonitorsFollowRandrAndCoordinatesFollowThePrimary) {
   EXPECT_EQ(desktop_->MonitorCount(), serverMonitors + 2);
   EXPECT_EQ(desktop_->ScreenWidth(), 1120);
   EXPECT_EQ(desktop_->ScreenHeight(), 1080);
+  // Numbered left to right, relative to the primary: the right-hand one comes last.
+  EXPECT_EQ(desktop_->MonitorRect(serverMonitors + 2), (DesktopRect{0, 0, 1120, 1080}));
+  EXPECT_EQ(desktop_->MonitorRect(serverMonitors + 3), std::nullopt);
   struct Case {
     std::int32_t x, y;
     CursorPoint expected;

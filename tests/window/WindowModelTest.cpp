@@ -1,0 +1,343 @@
+// The window model without any toolkit: a recording view, the recording desktop and real
+// datagrams over loopback. What the model shows, what it does with datagrams and the settings
+// as they stand, Set Port, the status lines, the log's bound and the end of the program.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "input/recording/RecordingDesktop.h"
+#include "net/UDPServer.h"
+#include "tests/net/EventLoop.h"
+#include "tests/net/LoopbackPeer.h"
+#include "tests/window/RecordingView.h"
+#include "window/ErrorBoxRule.h"
+#include "window/WindowModel.h"
+
+namespace zeltrak::window::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using net::testing::FreeUdpPort;
+using net::testing::LoopbackSender;
+using net::testing::PortBlocker;
+using net::testing::TestLoop;
+using net::testing::UdpPortIsFree;
+
+const std::string kPortInUse =
+    "Socket konnte nicht gebunden werden. Adresse und Port werden bereits benutzt.";
+
+Bytes OscString(const std::string& text) {
+  Bytes bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  while (bytes.size() % 4 != 0) bytes.push_back(0);
+  return bytes;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// /CURSOR with 0.25, 0.75 and 0.5.
+const Bytes kCursorThree = Concat({OscString("/CURSOR"),
+                                   OscString(",fff"),
+                                   {0x3E, 0x80, 0, 0},
+                                   {0x3F, 0x40, 0, 0},
+                                   {0x3F, 0x00, 0, 0}});
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> Actions(const input::RecordingDesktop& desktop) {
+  std::vector<std::string> actions;
+  for (const auto& call : desktop.Actions()) actions.push_back(call.ToString());
+  return actions;
+}
+
+class WindowModelTest : public ::testing::Test {
+ protected:
+  void Open(WindowOptions options = {}) {
+    if (port == 0) port = FreeUdpPort();
+    if (options.defaultPort == WindowOptions{}.defaultPort) options.defaultPort = port;
+    model = std::make_unique<WindowModel>(view, view, desktop, osc::RegionalSettings{},
+                                          std::move(options));
+    view.Attach(*model);
+    model->SetListenerObserver([this](int bound) { told.push_back(bound); });
+    model->Start();
+  }
+  bool RunUntil(const std::function<bool()>& done) { return TestLoop().RunUntil(done); }
+  // Sends a datagram and runs the loop until the log has at least `lines` more lines.
+  bool SendAndWaitForLines(int toPort, const Bytes& bytes, std::size_t lines) {
+    const std::size_t before = Lines(view.log).size();
+    sender.SendTo(toPort, bytes);
+    return RunUntil([&] { return Lines(view.log).size() >= before + lines; });
+  }
+
+  // The model goes first: the desktop and the view outlive it.
+  input::RecordingDesktop desktop;
+  RecordingView view;
+  LoopbackSender sender;
+  int port = 0;
+  std::vector<int> told;  // what the listener observer was told
+  std::unique_ptr<WindowModel> model;
+};
+
+TEST_F(WindowModelTest, StartShowsWhereItListensAndSelectsTheDefaults) {
+  desktop.SetMonitorCount(2);
+  desktop.SetScreenSize(1280, 1024);
+  Open();
+
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.Text(Control::kHostName), host);
+  const std::string address = view.Text(Control::kHostAddress);
+  EXPECT_EQ(std::count(address.begin(), address.end(), '.'), 3) << address;
+  EXPECT_EQ(view.Text(Control::kPort), std::to_string(port));
+  EXPECT_EQ(view.Text(Control::kPortEntry), std::to_string(port));
+  EXPECT_EQ(view.Text(Control::kBufferSize), "8192");
+  EXPECT_EQ(view.Text(Control::kScreen), "2 - 1280  x 1024");
+  EXPECT_EQ(view.texts.count(Control::kMouse), 0u);  // until the first tick
+  EXPECT_EQ(view.choices,
+            (std::map<Control, int>{
+                {Control::kXSource, 0}, {Control::kYSource, 1}, {Control::kLeftSource, 5}}));
+  EXPECT_EQ(view.switches,
+            (std::map<Control, bool>{{Control::kCursorControl, false}, {Control::kMonitor, true}}));
+  EXPECT_EQ(model->ListeningPort(), port);
+  EXPECT_FALSE(UdpPortIsFree(port));
+  EXPECT_EQ(told, std::vector<int>{port});
+  EXPECT_EQ(view.log, " \n");
+}
+
+TEST_F(WindowModelTest, DatagramsAreHandledWithTheSettingsAsTheyStandNow) {
+  Open();
+  model->CursorControlToggled(true);
+  model->SourceChosen(Control::kXSource, 2);  // "Float 3"
+  desktop.ClearCalls();
+
+  ASSERT_TRUE(SendAndWaitForLines(port, kCursorThree, 7));
+  const std::vector<std::string> expected = {
+      " ",
+      "Message, Size:  28 from 127.0.0.1 on port " + std::to_string(sender.Port()),
+      "/CURSOR",
+      "Adresse /CURSOR",
+      "Format-Tag: ,fff",
+      "Float: 0.2500000",
+      "Float: 0.7500000",
+      "Float: 0.5000000",
+      ""};
+  EXPECT_EQ(Lines(view.log), expected);
+  EXPECT_EQ(Actions(desktop), std::vector<std::string>{"SetCursorPos(960, 810)"});
+
+  // Monitor off: no line more, the command still runs, now with the Y source changed too.
+  model->MonitorToggled(false);
+  model->SourceChosen(Control::kYSource, 0);  // "Float 1"
+  sender.SendTo(port, kCursorThree);
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 2; }));
+  TestLoop().RunFor(100ms);
+  EXPECT_EQ(Lines(view.log), expected);
+  EXPECT_EQ(Actions(desktop).back(), "SetCursorPos(960, 270)");
+}
+
+TEST_F(WindowModelTest, SetPortMovesTheListenerOnlyForAPortNumber) {
+  Open();
+  const int first = port;
+  const int second = FreeUdpPort();
+  struct Case {
+    std::string typed;
+    int listening;  // the port listened on afterwards
+  };
+  const Case cases[] = {
+      {std::to_string(first) + " ", first},  // a trailing blank: refused
+      {"Edit1", first},
+      {"65536", first},
+      {"-1", first},
+      {"  +" + std::to_string(second), second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    model->SetPortClicked(c.typed);
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_EQ(model->ListeningPort(), c.listening);
+    EXPECT_EQ(view.Text(Control::kPort), std::to_string(c.listening));
+    EXPECT_EQ(view.Text(Control::kPortEntry), std::to_string(first));  // never rewritten
+  }
+  EXPECT_TRUE(UdpPortIsFree(first));
+  EXPECT_TRUE(SendAndWaitForLines(second, OscString("/moved"), 4));
+  EXPECT_EQ(told, (std::vector<int>{first, 0, second}));
+}
+
+TEST_F(WindowModelTest, PortInUseGoesToTheErrorBoxAndAnotherSetPortRecovers) {
+  PortBlocker busy(0);
+  port = busy.Port();
+  Open();
+  ASSERT_EQ(view.boxes, std::vector<std::string>{kPortInUse});
+  // Every step before the activation ran.
+  EXPECT_EQ(view.Text(Control::kPort), std::to_string(busy.Port()));
+  EXPECT_EQ(view.choices.at(Control::kLeftSource), 5);
+  EXPECT_EQ(model->ListeningPort(), 0);
+
+  const int free = FreeUdpPort();
+  model->SetPortClicked(std::to_string(free));
+  EXPECT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(model->ListeningPort(), free);
+
+  // In use on Set Port: the Port line keeps the old number, and the old port is let go.
+  model->SetPortClicked(std::to_string(busy.Port()));
+  EXPECT_EQ(view.boxes, (std::vector<std::string>{kPortInUse, kPortInUse}));
+  EXPECT_EQ(view.Text(Control::kPort), std::to_string(free));
+  EXPECT_EQ(model->ListeningPort(), 0);
+  EXPECT_TRUE(UdpPortIsFree(free));
+  EXPECT_EQ(told, (std::vector<int>{free, 0}));
+}
+
+TEST_F(WindowModelTest, StatusLinesFollowTheDesktopAndARefusalShowsOneBox) {
+  desktop.SetMouseWheelPresent(false);
+  desktop.PlaceCursor({-300, 45});
+  Open();
+  model->RefreshStatus();
+  EXPECT_EQ(view.Text(Control::kMouse), "0 - -300 45");
+  model->WheelTurned();
+  desktop.SetScreenSize(800, 600);
+  model->RefreshStatus();
+  EXPECT_EQ(view.Text(Control::kScreen), "1 - 800  x 600");
+  EXPECT_EQ(view.Text(Control::kMouse), "1 - -300 45");
+
+  desktop.SetCursorReadFailure(true, 5, "Zugriff verweigert. \r\n");
+  desktop.SetScreenSize(1024, 768);
+  for (int tick = 0; tick < 5; ++tick) model->RefreshStatus();
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"Systemfehler.  Code: 5.\r\nZugriff verweigert."});
+  EXPECT_EQ(view.Text(Control::kScreen), "1 - 1024  x 768");
+  EXPECT_EQ(view.Text(Control::kMouse), "1 - -300 45");  // kept from the last good tick
+
+  desktop.SetCursorReadFailure(false);
+  model->RefreshStatus();
+  desktop.SetCursorReadFailure(true, 0, "");
+  model->RefreshStatus();
+  ASSERT_EQ(view.boxes.size(), 2u);
+  EXPECT_EQ(view.boxes[1], "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen.");
+}
+
+TEST_F(WindowModelTest, LinesFollowTheTextAsTheControlHoldsIt) {
+  const struct {
+    std::string start;
+    std::string expected;
+  } cases[] = {
+      {"", "first\n\nlast\n"},
+      {" \n", " \nfirst\n\nlast\n"},
+      // Behind typed text the empty line only ends "first" with a break.
+      {" \ntyped", " \ntyped\nfirst\nlast\n"},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    view.log = c.start;
+    for (const char* line : {"first", "", "last"}) model->Log().AddLine(line);
+    model->Log().Flush();
+    EXPECT_EQ(view.log, c.expected);
+  }
+  // Bytes from the wire are Windows-1252; CR and LF stay inside their line.
+  view.log.clear();
+  model->Log().AddLine("L\xE4nge a\rb\nc");
+  model->Log().Flush();
+  EXPECT_EQ(view.log,
+            "L\xC3\xA4nge a\xE2\x90\x8D"
+            "b\xE2\x90\x8A"
+            "c\n");
+}
+
+TEST_F(WindowModelTest, TheLogKeepsTheNewestLinesInFewEdits) {
+  WindowOptions options;
+  options.logPacing.linesPerEdit = 50000;
+  options.logPacing.msPerTurn = 60000;
+  options.logPacing.trimSlack = 1000;
+  Open(std::move(options));
+  WindowModel& m = *model;
+  view.log.clear();
+  // The queue keeps what the log keeps, so the log outgrows its bound in two takes.
+  for (int i = 0; i < kMonitorLogMaxLines; ++i) m.Log().AddLine(std::to_string(i));
+  m.Log().Flush();
+  for (int i = kMonitorLogMaxLines; i < kMonitorLogMaxLines + 500; ++i) {
+    m.Log().AddLine(std::to_string(i));
+  }
+  m.Log().Flush();
+  // Within the slack nothing is trimmed yet.
+  EXPECT_EQ(view.LogLineCount(), kMonitorLogMaxLines + 501);
+  EXPECT_EQ(view.trims, 0);
+  for (int i = 0; i < 1000; ++i) m.Log().AddLine("more " + std::to_string(i));
+  m.Log().Flush();
+  EXPECT_EQ(view.trims, 1);
+  const std::vector<std::string> lines = Lines(view.log);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMonitorLogMaxLines) + 1);
+  EXPECT_EQ(lines.front(), "1500");
+  EXPECT_EQ(lines[lines.size() - 2], "more 999");
+  EXPECT_EQ(view.edits, 4);  // 50,000 lines an edit
+
+  // More queued than the log keeps: what it showed is replaced, the newest lines stay.
+  for (int i = 0; i < 2 * kMonitorLogMaxLines; ++i) m.Log().AddLine("n" + std::to_string(i));
+  m.Log().Flush();
+  const std::vector<std::string> replaced = Lines(view.log);
+  ASSERT_EQ(replaced.size(), static_cast<std::size_t>(kMonitorLogMaxLines) + 1);
+  EXPECT_EQ(replaced.front(), "n" + std::to_string(kMonitorLogMaxLines));
+}
+
+TEST_F(WindowModelTest, EndStopsListeningAndReleasesWhatZeltrakHolds) {
+  WindowOptions options;
+  options.cursorControl = true;
+  Open(std::move(options));
+  sender.SendTo(port, Concat({OscString("/KEY/DOWN/65"), OscString(",")}));
+  sender.SendTo(port, Concat({OscString("/CURSOR/LEFT/DOWN"), OscString(",")}));
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 2; }));
+  EXPECT_EQ(model->HeldCount(), 2u);
+
+  model->End();
+  EXPECT_EQ(model->HeldCount(), 0u);
+  EXPECT_EQ(Actions(desktop),
+            (std::vector<std::string>{"keybd_event(65, 30, 0)", "mouse_event(MOUSEEVENTF_LEFTDOWN)",
+                                      "mouse_event(MOUSEEVENTF_LEFTUP)",
+                                      "keybd_event(65, 30, KEYEVENTF_KEYUP)"}));
+  EXPECT_TRUE(UdpPortIsFree(port));
+  EXPECT_EQ(told, (std::vector<int>{port, 0}));
+  model->End();  // once only
+  EXPECT_EQ(told.size(), 2u);
+}
+
+TEST_F(WindowModelTest, ReferenceWindowsArePlacedAtTheirFirstShowOnly) {
+  Open();
+  model->ReferenceClicked(Reference::kKeycodes);
+  model->ReferenceClicked(Reference::kAscii);
+  model->ReferenceClicked(Reference::kKeycodes);
+  EXPECT_EQ(view.shows, (std::vector<std::pair<Reference, bool>>{{Reference::kKeycodes, true},
+                                                                 {Reference::kAscii, true},
+                                                                 {Reference::kKeycodes, false}}));
+}
+
+TEST(ErrorBoxRule, EveryEscapingErrorIsShownOnceWithTheFullStopRule) {
+  std::vector<std::string> shown;
+  const auto show = [&](const std::string& text) { shown.push_back(text); };
+  RunGuarded([] { throw std::runtime_error("Zugriff verweigert"); }, show);
+  RunGuarded([] { throw 42; }, show);
+  RunGuarded([] {}, show);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zugriff verweigert.", "Unbekannter Fehler."}));
+}
+
+}  // namespace
+}  // namespace zeltrak::window::test

@@ -1,0 +1,249 @@
+#include "ui/qt/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+#include "ui/qt/ErrorBox.h"
+#include "ui/qt/Fonts.h"
+#include "ui/qt/LogMemo.h"
+#include "ui/qt/LogTextView.h"
+#include "ui/qt/ReferenceWindow.h"
+
+namespace zeltrak::ui::qt {
+
+using window::Control;
+using window::ControlKind;
+
+// Notices a mouse wheel turned over any window of the program.
+class WheelWatcher : public QObject {
+ public:
+  WheelWatcher(QObject* parent, window::WindowModel& model) : QObject(parent), model_(model) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel) model_.WheelTurned();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  window::WindowModel& model_;
+};
+
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A status value label grows with its text.
+void FitValue(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
+
+}  // namespace
+
+MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings settings,
+                       window::WindowOptions options, QWidget* parent)
+    : QWidget(parent) {
+  setWindowTitle(Text(window::kMainWindowTitle));
+  setFont(FontFor(window::Font::kWindow));
+  BuildControls();
+
+  auto* log = static_cast<QPlainTextEdit*>(At(Control::kLog));
+  logView_ = std::make_unique<LogTextView>(*log);
+  window::WindowView& view = *this;
+  model_ = std::make_unique<window::WindowModel>(view, *logView_, desktop, std::move(settings),
+                                                 std::move(options));
+  logView_->SetTimerDue([this] { model_->LogTimerDue(); });
+
+  wheelWatcher_ = new WheelWatcher(this, *model_);
+  ConnectControls();
+
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setInterval(window::kStatusIntervalMs);
+  connect(statusTimer_, &QTimer::timeout, this, [this] { model_->RefreshStatus(); });
+  statusTimer_->start();
+
+  // Design size; the width is kept from the first resize on.
+  resize(window::kMainWindowWidth, window::kMainWindowDesignHeight);
+  DockGroups();
+
+  model_->Start();
+}
+
+MainWindow::~MainWindow() {
+  statusTimer_->stop();
+  End();
+}
+
+void MainWindow::End() {
+  if (model_) model_->End();
+}
+
+void MainWindow::BuildControls() {
+  for (const window::ControlDesign& design : window::kMainWindowDesign) {
+    QWidget* parent = this;
+    if (design.kind != ControlKind::kGroup && design.control != Control::kLog &&
+        design.control != Control::kClear) {
+      parent = At(design.inFunctionGroup ? Control::kFunctionGroup : Control::kSourceGroup);
+    }
+    QWidget* widget = nullptr;
+    switch (design.kind) {
+      case ControlKind::kGroup:
+        widget = new QGroupBox(Text(design.text), parent);
+        break;
+      case ControlKind::kCaption:
+        widget = new QLabel(Text(design.text), parent);
+        break;
+      case ControlKind::kValue: {
+        auto* label = new QLabel(parent);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ColourFor(window::kValueColour));
+        label->setPalette(palette);
+        widget = label;
+        break;
+      }
+      case ControlKind::kButton:
+        widget = new QPushButton(Text(design.text), parent);
+        break;
+      case ControlKind::kEntry:
+        widget = new QLineEdit(Text(design.text), parent);
+        break;
+      case ControlKind::kCheckBox:
+        widget = new QCheckBox(Text(design.text), parent);
+        break;
+      case ControlKind::kSourceList: {
+        auto* list = new QComboBox(parent);
+        for (const std::string_view item : window::kSourceItems) list->addItem(Text(item));
+        list->setCurrentIndex(-1);  // nothing selected until the model chooses
+        widget = list;
+        break;
+      }
+      case ControlKind::kLog: {
+        auto* log = new LogMemo(parent);
+        QPalette palette = log->palette();
+        palette.setColor(QPalette::Text, ColourFor(window::kLogColour));
+        log->setPalette(palette);
+        log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        log->setPlainText(Text(window::kLogStartText));
+        widget = log;
+        break;
+      }
+    }
+    if (design.font != window::Font::kWindow) widget->setFont(FontFor(design.font));
+    if (design.kind != ControlKind::kGroup && design.kind != ControlKind::kLog) {
+      widget->setGeometry(design.left, design.top, design.width, design.height);
+    }
+    // A source line's caption is as wide as its text.
+    if (design.kind == ControlKind::kCaption && !design.inFunctionGroup) {
+      widget->resize(widget->sizeHint().width(), design.height);
+    }
+    controls_[static_cast<std::size_t>(design.control)] = widget;
+  }
+  // Later controls lie in front where they overlap: "ASCII table" over "Keycodes", Clear over
+  // the log.
+  At(Control::kAsciiTable)->raise();
+  At(Control::kClear)->raise();
+
+  for (std::size_t i = 1; i < window::kTabOrder.size(); ++i) {
+    setTabOrder(At(window::kTabOrder[i - 1]), At(window::kTabOrder[i]));
+  }
+}
+
+void MainWindow::ConnectControls() {
+  window::WindowModel* const model = model_.get();
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(wheelWatcher_);
+
+  connect(static_cast<QCheckBox*>(At(Control::kMonitor)), &QCheckBox::toggled, this,
+          [model](bool on) { model->MonitorToggled(on); });
+  connect(static_cast<QCheckBox*>(At(Control::kCursorControl)), &QCheckBox::toggled, this,
+          [model](bool on) { model->CursorControlToggled(on); });
+  for (const Control list : {Control::kXSource, Control::kYSource, Control::kLeftSource}) {
+    connect(static_cast<QComboBox*>(At(list)), &QComboBox::currentIndexChanged, this,
+            [model, list](int index) { model->SourceChosen(list, index); });
+  }
+  const auto onClick = [this](Control button, auto handler) {
+    connect(static_cast<QPushButton*>(At(button)), &QPushButton::clicked, this,
+            [handler] { RunGuarded(handler); });
+  };
+  onClick(Control::kSetPort, [this, model] {
+    model->SetPortClicked(static_cast<QLineEdit*>(At(Control::kPortEntry))->text().toStdString());
+  });
+  onClick(Control::kClear, [model] { model->ClearClicked(); });
+  onClick(Control::kKeycodes, [model] { model->ReferenceClicked(window::Reference::kKeycodes); });
+  onClick(Control::kAsciiTable, [model] { model->ReferenceClicked(window::Reference::kAscii); });
+}
+
+void MainWindow::SetReferenceWindows(KeycodesWindow* keycodes, AsciiWindow* ascii) {
+  keycodes_ = keycodes;
+  ascii_ = ascii;
+}
+
+void MainWindow::SetControlText(Control control, const std::string& utf8) {
+  QWidget* const widget = At(control);
+  const QString text = QString::fromStdString(utf8);
+  if (auto* entry = qobject_cast<QLineEdit*>(widget)) {
+    entry->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+    FitValue(label);
+  }
+}
+
+void MainWindow::SetSwitch(Control control, bool on) {
+  if (auto* box = qobject_cast<QCheckBox*>(At(control))) box->setChecked(on);
+}
+
+void MainWindow::SetChoice(Control control, int index) {
+  if (auto* list = qobject_cast<QComboBox*>(At(control))) list->setCurrentIndex(index);
+}
+
+void MainWindow::ShowErrorBox(const std::string& text) { ShowFinalErrorBox(text); }
+
+void MainWindow::ShowReferenceWindow(window::Reference which, bool firstShow) {
+  ReferenceWindow* const shown =
+      which == window::Reference::kKeycodes ? static_cast<ReferenceWindow*>(keycodes_) : ascii_;
+  if (shown != nullptr) shown->ShowReference(firstShow);
+}
+
+void MainWindow::WakeForDatagrams() {
+  // From the receive thread: a queued call, dropped if the window is gone by then.
+  QMetaObject::invokeMethod(
+      this, [this] { model_->DrainDatagrams(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::DockGroups() {
+  const int width = this->width();
+  At(Control::kSourceGroup)->setGeometry(0, 0, width, window::kSourceGroupHeight);
+  At(Control::kFunctionGroup)
+      ->setGeometry(0, window::kSourceGroupHeight, width, window::kFunctionGroupHeight);
+  At(Control::kLog)
+      ->setGeometry(0, window::kLogTop, width, std::max(0, height() - window::kLogTop));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RunGuarded([this] { KeepWidth(); });
+  DockGroups();
+}
+
+void MainWindow::KeepWidth() {
+  // The outer width counts the frame; without a window manager there is none.
+  const int frameExtra = frameGeometry().width() - width();
+  const int wanted = window::kMainWindowWidth - frameExtra;
+  if (width() != wanted) resize(wanted, height());
+}
+
+}  // namespace zeltrak::ui::qt

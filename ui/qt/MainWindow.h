@@ -1,0 +1,77 @@
+#pragma once
+// The main window on Qt: a view of the window model. It builds the designed controls, passes
+// every user event to the model and shows what the model says; the model decides.
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "osc/RegionalSettings.h"
+#include "window/Layout.h"
+#include "window/WindowModel.h"
+#include "window/WindowView.h"
+
+class QTimer;
+
+namespace zeltrak::input {
+class DesktopInput;
+}
+
+namespace zeltrak::ui::qt {
+
+class AsciiWindow;
+class KeycodesWindow;
+class LogTextView;
+class WheelWatcher;
+struct MainWindowAccess;
+
+class MainWindow final : public QWidget, private window::WindowView {
+  Q_OBJECT
+
+ public:
+  // The model's start-up runs inside; an error in it goes to the error box and construction
+  // goes on.
+  MainWindow(input::DesktopInput& desktop, osc::RegionalSettings settings,
+             window::WindowOptions options = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The reference windows opened by "Keycodes" and "ASCII table".
+  void SetReferenceWindows(KeycodesWindow* keycodes, AsciiWindow* ascii);
+
+  // The program ends: stops listening and releases what Zeltrak holds on the desktop.
+  void End();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend struct MainWindowAccess;
+
+  // window::WindowView
+  void SetControlText(window::Control control, const std::string& utf8) override;
+  void SetSwitch(window::Control control, bool on) override;
+  void SetChoice(window::Control control, int index) override;
+  void ShowErrorBox(const std::string& text) override;
+  void ShowReferenceWindow(window::Reference which, bool firstShow) override;
+  void WakeForDatagrams() override;
+
+  void BuildControls();
+  void ConnectControls();
+  // Keeps the outer width at its designed value; only the height follows the user.
+  void KeepWidth();
+  void DockGroups();
+  QWidget* At(window::Control control) const {
+    return controls_[static_cast<std::size_t>(control)];
+  }
+
+  std::array<QWidget*, window::kControlCount> controls_{};
+  std::unique_ptr<LogTextView> logView_;
+  QTimer* statusTimer_;
+  WheelWatcher* wheelWatcher_;
+  KeycodesWindow* keycodes_ = nullptr;
+  AsciiWindow* ascii_ = nullptr;
+  std::unique_ptr<window::WindowModel> model_;
+};
+
+}  // namespace zeltrak::ui::qt

@@ -1,0 +1,145 @@
+#pragma once
+// The main window's model: everything the main window decides, written once for every view.
+// It owns the UDP service, the argument slots and the monitor log's content, holds the settings
+// the datagram handler reads when it runs (a view reports each change), and tells its view
+// what to show. Start-up, the status timer's work, Set Port, the Clear and reference buttons
+// and the end of the program are its methods; a view only calls them.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "input/CursorCommand.h"
+#include "input/DesktopInput.h"
+#include "input/ReleasingDesktop.h"
+#include "osc/ArgumentSlots.h"
+#include "osc/DatagramWalker.h"
+#include "osc/RegionalSettings.h"
+#include "window/Layout.h"
+#include "window/LogView.h"
+#include "window/MonitorLog.h"
+#include "window/WindowView.h"
+
+namespace zeltrak::net {
+class UDPServer;
+}
+
+namespace zeltrak::window {
+
+// The ten source items, in the order of their indexes (0-4 the float slots, 5-9 the integer
+// slots), and the item each list selects at start.
+inline constexpr auto& kSourceItems = input::kSourceNames;
+inline constexpr int kDefaultXSource = 0;     // "Float 1"
+inline constexpr int kDefaultYSource = 1;     // "Float 2"
+inline constexpr int kDefaultLeftSource = 5;  // "Int 1"
+
+// How often the view's status timer calls RefreshStatus.
+inline constexpr int kStatusIntervalMs = 1000;
+
+// The window as the start options set it up.
+struct WindowOptions {
+  int defaultPort = 7000;  // the service's designed default port
+  // One local IPv4 address to listen on; empty for all local addresses. Set Port keeps it.
+  std::string bindAddress;
+  bool cursorControl = false;  // "Cursorcontrol" ticked at start
+  bool monitor = true;         // "OSCMonitor" ticked at start
+  // Decides which senders' datagrams are handled (IPv4 address in host byte order); none
+  // handles all.
+  std::function<bool(std::uint32_t address)> senderCheck;
+  LogPacing logPacing;
+};
+
+class WindowModel {
+ public:
+  // The desktop is the backend the program opened; what Zeltrak presses through it is
+  // released at End. Nothing runs until Start.
+  WindowModel(WindowView& view, LogView& log, input::DesktopInput& desktop,
+              osc::RegionalSettings settings, WindowOptions options = {});
+  ~WindowModel();  // ends, if End has not run
+  WindowModel(const WindowModel&) = delete;
+  WindowModel& operator=(const WindowModel&) = delete;
+
+  // ---- Called by the view ----------------------------------------------------------------
+  // Once, when the view's controls exist and before it shows: fills the status lines and the
+  // port entry, selects the default sources, ticks the switches and starts listening. An
+  // error stops it at that step and goes to the error box; the window works on.
+  void Start();
+  // The Set Port button, with the port entry's text (UTF-8).
+  void SetPortClicked(const std::string& entryText);
+  // The user's changes of the settings the datagram handler reads.
+  void MonitorToggled(bool on);
+  void CursorControlToggled(bool on);
+  void SourceChosen(Control list, int index);  // kXSource, kYSource, kLeftSource
+  void ClearClicked();
+  void ReferenceClicked(Reference which);
+  // The status timer's tick (every kStatusIntervalMs): the screen and mouse lines.
+  void RefreshStatus();
+  // A mouse wheel was turned over any window of the program.
+  void WheelTurned();
+  // The log timer (LogView::StartLogTimer) ran out.
+  void LogTimerDue();
+  // On the GUI thread after WakeForDatagrams: handles the datagrams that wait.
+  void DrainDatagrams();
+  // When the program ends (its window closed, the session ending, a console event): stops
+  // listening and releases every key and button Zeltrak pressed and still holds. Runs once.
+  void End();
+
+  // ---- The datagram road -------------------------------------------------------------------
+  // One datagram: exactly its bytes and the sender. Reads the switches and sources as they
+  // stand now.
+  void HandleDatagram(const std::uint8_t* bytes, std::size_t size, const std::string& peerIP,
+                      int peerPort);
+  // After each drained batch: pushes the batch's desktop requests out and schedules the log.
+  void EndOfBatch();
+
+  // ---- Read by views, tests and later features ---------------------------------------------
+  bool MonitorOn() const { return monitor_; }
+  const input::CursorSettings& CursorSettings() const { return cursor_; }
+  // The port the listener is bound to; 0 while it does not listen.
+  int ListeningPort() const;
+  // Told the bound port after every successful start of the listener, and 0 when it stops.
+  void SetListenerObserver(std::function<void(int boundPort)> observer) {
+    listenerObserver_ = std::move(observer);
+  }
+  net::UDPServer& Listener() { return *server_; }
+  MonitorLog& Log() { return log_; }
+  osc::ArgumentSlots& Slots() { return slots_; }
+  // What Zeltrak pressed and still holds.
+  std::size_t HeldCount() const { return desktop_.HeldCount(); }
+
+ private:
+  class Sink;
+  class Stage;
+
+  void StartSteps();
+  void SetPortSteps(const std::string& entryText);
+  void RefreshSteps();
+  // Reads the cursor for the mouse line; false when the tick must stop here.
+  bool ReadCursorForStatus(std::int32_t& coordinate, bool wantX);
+  void PinBindAddress();
+  void Activate();
+  void Deactivate();
+  void ShowError(const std::string& text) { view_.ShowErrorBox(text); }
+  void ShowScreenLine();
+
+  WindowView& view_;
+  input::ReleasingDesktop desktop_;
+  osc::DatagramWalker walker_;
+  osc::ArgumentSlots slots_;
+  MonitorLog log_;
+  std::unique_ptr<net::UDPServer> server_;
+  std::string bindAddress_;
+  std::function<void(int)> listenerObserver_;
+  bool monitor_;
+  input::CursorSettings cursor_;
+  bool wheelSeen_ = false;
+  // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
+  bool cursorFailureReported_ = false;
+  bool shown_[2] = {false, false};  // each reference window shown before
+  bool ended_ = false;
+};
+
+}  // namespace zeltrak::window
