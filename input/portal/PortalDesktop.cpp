@@ -2,11 +2,23 @@
 
 #include <algorithm>
 
+#include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
 #include "input/evdev/EvdevKeyCodes.h"
 
 namespace zeltrak::input::portal {
 namespace {
+
+// The keysym that types the character: Latin-1 keysyms are their code points, the rest of
+// Unicode sits at 0x01000000 plus the code point.
+std::int32_t KeysymOfCharacter(char32_t character) {
+  if (character == U'\n') return 0xFF0D;  // Return
+  if (character == U'\t') return 0xFF09;  // Tab
+  if ((character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF)) {
+    return static_cast<std::int32_t>(character);
+  }
+  return static_cast<std::int32_t>(0x01000000u | character);
+}
 
 class PortalDesktop final : public DesktopInput {
  public:
@@ -34,6 +46,30 @@ class PortalDesktop final : public DesktopInput {
     if (code != 0) session_->KeyboardKeycode(code, action == KeyAction::Down);
   }
 
+  // The portal takes whole notches: a fraction is kept until later calls make it whole.
+  // Positive units scroll up or right; the portal's positive steps scroll down or right.
+  void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    std::int64_t& left = vertical ? verticalUnits_ : horizontalUnits_;
+    left += units;
+    const auto notches = static_cast<std::int32_t>(left / kWheelUnitsPerNotch);
+    left -= std::int64_t{notches} * kWheelUnitsPerNotch;
+    if (notches != 0) session_->PointerAxisDiscrete(axis, vertical ? -notches : notches);
+  }
+
+  // By keysym: the desktop finds a key for each in the user's layout, so any character types.
+  void TypeText(std::u32string_view text) override {
+    for (const char32_t character : text) {
+      const std::int32_t keysym = KeysymOfCharacter(character);
+      session_->KeyboardKeysym(keysym, true);
+      session_->KeyboardKeysym(keysym, false);
+    }
+  }
+
+  std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
+    return NthMonitor(monitors_, number);
+  }
+
   std::uint32_t MapVirtualKeyToScanCode(std::uint32_t code) override { return UsScanCodeOf(code); }
   std::int32_t ScreenWidth() override { return layout_.Width(); }
   std::int32_t ScreenHeight() override { return layout_.Height(); }
@@ -45,7 +81,10 @@ class PortalDesktop final : public DesktopInput {
  private:
   std::unique_ptr<RemoteInput> session_;
   StreamLayout layout_;
+  std::vector<DesktopRect> monitors_ = layout_.Monitors();
   CursorPoint position_;
+  std::int64_t verticalUnits_ = 0;
+  std::int64_t horizontalUnits_ = 0;
 };
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace zeltrak::input::portal {
+#include "input/DesktopInput.h"
 
-enum class ScrollAxis : std::uint32_t { kVertical = 0, kHorizontal = 1 };
+namespace zeltrak::input::portal {
 
 class RemoteInput {
  public:
@@ -15,6 +15,7 @@ class RemoteInput {
   virtual void PointerMotionAbsolute(std::uint32_t stream, double x, double y) = 0;
   // A Linux button code (BTN_LEFT ...).
   virtual void PointerButton(std::int32_t button, bool pressed) = 0;
+  // Whole notches; positive steps scroll down or right.
   virtual void PointerAxisDiscrete(ScrollAxis axis, std::int32_t steps) = 0;
   // A Linux key code (KEY_A ...).
   virtual void KeyboardKeycode(std::int32_t code, bool pressed) = 0;

@@ -23,6 +23,14 @@ StreamLayout::StreamLayout(std::vector<PortalStream> streams) {
   height_ = bottom - top_;
 }
 
+std::vector<DesktopRect> StreamLayout::Monitors() const {
+  std::vector<DesktopRect> boxes;
+  for (const PortalStream& s : streams_) {
+    boxes.push_back({s.x - left_, s.y - top_, s.width, s.height});
+  }
+  return boxes;
+}
+
 bool StreamLayout::Locate(std::int32_t x, std::int32_t y, StreamPoint& out) const {
   if (streams_.empty()) return false;
   const std::int64_t lx = std::int64_t{left_} + x;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/DesktopInput.h"
+
 namespace zeltrak::input::portal {
 
 struct PortalStream {
@@ -31,6 +33,8 @@ class StreamLayout {
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   std::size_t Count() const { return streams_.size(); }
+  // The shared monitors as boxes on the desktop.
+  std::vector<DesktopRect> Monitors() const;
 
   // The stream holding the desktop position; a position between monitors goes to the nearest
   // edge of the nearest stream, as a pointer pushed there would stop. Empty layout: nothing.

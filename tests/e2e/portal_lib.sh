@@ -51,6 +51,21 @@ Shift and 65 give a capital A|/key/down/16+65;/key/up/16+65|key pressed Shift_L\
 the cursor to the middle|/cursor ff 0.5 0.5|motion 640.000000 360.000000
 left button down and up|/cursor/left/down;/cursor/left/up|button 272 pressed\nbutton 272 released
 right button down and up|/cursor/right/down;/cursor/right/up|button 273 pressed\nbutton 273 released
+middle button down and up|/cursor/middle/down;/cursor/middle/up|button 274 pressed\nbutton 274 released
+side buttons down and up|/cursor/back/down;/cursor/back/up;/cursor/forward/down;/cursor/forward/up|button 275 pressed\nbutton 275 released\nbutton 276 pressed\nbutton 276 released
+CASES
+  # KWin and mutter scroll by different amounts, and release a typed key and its Shift in
+  # different orders: what both must show is the direction, and the keys pressed.
+  local what commands expected filter
+  while IFS='|' read -r what commands expected filter; do
+    from=$(event_count)
+    osc_each "$commands"
+    await_sentinel "$from"
+    check "$what" "$expected" "$(since "$from" | awk "$filter" | xargs)"
+  done <<'CASES'
+wheel one notch up|/cursor/wheel f 1.0|axis vertical negative|/^axis/ { print $1, $2, ($3 < 0 ? "negative" : "positive"); exit }
+horizontal wheel right|/cursor/hwheel f 1.0|axis horizontal positive|/^axis/ { print $1, $2, ($3 < 0 ? "negative" : "positive"); exit }
+text typed by keysym, Shift where the layout needs it|/key/text s aA!|a Shift_L A Shift_L exclam|$2 == "pressed" { print $3 }
 CASES
 }
 

@@ -232,6 +232,40 @@ TEST(PortalDesktopTest, CommandsBecomeTheSessionsInputCalls) {
   EXPECT_EQ(calls, expected);
 }
 
+TEST(PortalDesktopTest, OtherButtonsWheelsTextAndMonitors) {
+  std::vector<std::string> calls;
+  auto desktop =
+      MakePortalDesktop(std::make_unique<RecordingSession>(calls), StreamLayout(kTwoMonitors));
+  desktop->MouseEvent(MouseAction::MiddleDown);
+  desktop->MouseEvent(MouseAction::BackDown);
+  desktop->MouseEvent(MouseAction::ForwardUp);
+  desktop->MouseWheel(ScrollAxis::Vertical, 120);    // a notch up: the portal's -1
+  desktop->MouseWheel(ScrollAxis::Vertical, -60);    // half a notch: kept
+  desktop->MouseWheel(ScrollAxis::Vertical, -60);    // now whole
+  desktop->MouseWheel(ScrollAxis::Horizontal, 360);  // three notches right
+  desktop->TypeText(U"a\u00fc\u20ac\n");
+  const std::vector<std::string> expected = {
+      "button " + std::to_string(BTN_MIDDLE) + " down",
+      "button " + std::to_string(BTN_SIDE) + " down",
+      "button " + std::to_string(BTN_EXTRA) + " up",
+      "axis 0 -1",
+      "axis 0 1",
+      "axis 1 3",
+      "keysym 97 down",
+      "keysym 97 up",  // a
+      "keysym 252 down",
+      "keysym 252 up",  // udiaeresis, a Latin-1 keysym
+      "keysym 16785580 down",
+      "keysym 16785580 up",  // the euro sign: 0x01000000 + U+20AC
+      "keysym 65293 down",
+      "keysym 65293 up",  // Return
+  };
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(desktop->MonitorRect(1), (DesktopRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(desktop->MonitorRect(2), (DesktopRect{1920, 0, 1280, 720}));
+  EXPECT_EQ(desktop->MonitorRect(3), std::nullopt);
+}
+
 TEST(PortalDesktopTest, WithoutASharedMonitorTheCursorStaysPut) {
   std::vector<std::string> calls;
   auto desktop = MakePortalDesktop(std::make_unique<RecordingSession>(calls), StreamLayout({}));
