@@ -4,6 +4,7 @@
 
 #include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/WheelNotches.h"
 #include "input/evdev/EvdevKeyCodes.h"
 
 namespace zeltrak::input::portal {
@@ -46,14 +47,11 @@ class PortalDesktop final : public DesktopInput {
     if (code != 0) session_->KeyboardKeycode(code, action == KeyAction::Down);
   }
 
-  // The portal takes whole notches: a fraction is kept until later calls make it whole.
-  // Positive units scroll up or right; the portal's positive steps scroll down or right.
+  // The portal takes whole notches. Positive units scroll up or right; the portal's positive
+  // steps scroll down or right.
   void MouseWheel(ScrollAxis axis, std::int32_t units) override {
     const bool vertical = axis == ScrollAxis::Vertical;
-    std::int64_t& left = vertical ? verticalUnits_ : horizontalUnits_;
-    left += units;
-    const auto notches = static_cast<std::int32_t>(left / kWheelUnitsPerNotch);
-    left -= std::int64_t{notches} * kWheelUnitsPerNotch;
+    const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
     if (notches != 0) session_->PointerAxisDiscrete(axis, vertical ? -notches : notches);
   }
 
@@ -83,8 +81,8 @@ class PortalDesktop final : public DesktopInput {
   StreamLayout layout_;
   std::vector<DesktopRect> monitors_ = layout_.Monitors();
   CursorPoint position_;
-  std::int64_t verticalUnits_ = 0;
-  std::int64_t horizontalUnits_ = 0;
+  WheelNotches verticalNotches_;
+  WheelNotches horizontalNotches_;
 };
 
 }  // namespace
