@@ -15,6 +15,7 @@ struct Declared {
   QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("N")};
   QCommandLineOption cursorControl{QStringLiteral("cursor-control")};
   QCommandLineOption noMonitor{QStringLiteral("no-monitor")};
+  QCommandLineOption resetSettings{QStringLiteral("reset-settings")};
   QCommandLineOption bind{QStringLiteral("bind"), QString(), QStringLiteral("ADDR")};
   QCommandLineOption allow{QStringLiteral("allow"), QString(), QStringLiteral("ADDR[/BITS]")};
   QCommandLineOption backend{QStringLiteral("backend"), QString(), QStringLiteral("NAME")};
@@ -54,8 +55,8 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
   // "-platform" is one word, as Qt reads it, not the letters p, l, a ...
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOptions({declared.help, declared.version, declared.port, declared.cursorControl,
-                     declared.noMonitor, declared.bind, declared.allow, declared.backend,
-                     declared.screen});
+                     declared.noMonitor, declared.resetSettings, declared.bind, declared.allow,
+                     declared.backend, declared.screen});
   const bool parsed = parser.parse(arguments);
   // Only unknown options (Qt's own, maybe) leave the error text starting so.
   const bool onlyUnknown = parser.errorText().startsWith(QLatin1String("Unknown option"));
@@ -85,6 +86,7 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
       return fail(BadValue(QStringLiteral("port"), text, "a port from 1 to 65535"));
     }
     options.port = number.value;
+    options.portGiven = true;
   }
   if (parser.isSet(declared.bind)) {
     const QString text = parser.value(declared.bind);
@@ -122,6 +124,7 @@ ParsedStart ParseStartOptions(const QStringList& arguments, bool lenient) {
   }
   options.cursorControl = parser.isSet(declared.cursorControl);
   options.monitor = !parser.isSet(declared.noMonitor);
+  options.resetSettings = parser.isSet(declared.resetSettings);
   return result;
 }
 
@@ -132,14 +135,19 @@ Turns OSC messages arriving over UDP into cursor moves, clicks and key presses o
 Without options it listens on UDP port 7000 on every local IPv4 address and handles every
 sender; anyone who can reach that port can steer this desktop.
 
+The port, OSCMonitor, the three sources and the window's place set in the window are
+remembered for the next start; options given here win over them. Cursorcontrol is never
+remembered.
+
 Options:
   --port N             listen on UDP port N (1 to 65535) instead of 7000
   --bind ADDR          listen on this one local IPv4 address only, e.g. 127.0.0.1 for senders
                        on this machine; Set Port keeps it
   --allow ADDR[/BITS]  handle datagrams only from this sender or network (e.g. 192.168.1.0/24);
                        repeatable; others are dropped unread, and each refused address is
-                       named once on standard error. Sender addresses can be forged: this
-                       narrows exposure on a trusted network and is no authentication
+                       named once on standard error and in the log. Sender addresses can
+                       be forged: this narrows exposure on a trusted network and is no
+                       authentication
   --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
                        pointer and keyboard), portal (the RemoteDesktop portal of GNOME
                        and KDE Plasma) or uinput (/dev/uinput) instead of the one chosen
@@ -149,6 +157,8 @@ Options:
                        its size. --screen all, the default, maps them onto the desktop
   --cursor-control     start with "Cursorcontrol" ticked
   --no-monitor         start with "OSCMonitor" unticked
+  --reset-settings     forget the settings remembered from earlier runs (port, OSCMonitor,
+                       the three sources, the window's place) before starting
   --help               show this text
   --version            show the version
 

@@ -16,10 +16,12 @@ namespace zeltrak::app {
 
 struct StartOptions {
   int port = 7000;
+  bool portGiven = false;  // --port given: it wins over the remembered port
   std::string bindAddress;               // empty: all local addresses
   std::vector<net::AddressRange> allow;  // empty: every sender
   bool cursorControl = false;
   bool monitor = true;
+  bool resetSettings = false;  // forget the remembered settings first
   std::optional<input::BackendKind> backend;  // nothing: chosen from the session
   int screen = 0;  // the monitor the cursor commands map onto, from 1; 0: the whole desktop
 };

@@ -11,35 +11,35 @@
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
 #include "app/ProgramEnd.h"
+#include "app/QtWarnings.h"
 #include "app/StartOptions.h"
 #include "input/DesktopInput.h"
 #include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
-#include "net/SenderFilter.h"
+#include "locale/UserLanguage.h"
 #include "ui/qt/ErrorBox.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/ReferenceWindow.h"
+#include "ui/qt/SettingsFile.h"
 #include "window/WindowModel.h"
 
 namespace {
 
 using zeltrak::app::ParsedStart;
 
-zeltrak::window::WindowOptions FormOptions(const zeltrak::app::StartOptions& start) {
+zeltrak::window::WindowOptions FormOptions(const zeltrak::app::StartOptions& start,
+                                           zeltrak::window::SettingsStore& settingsStore) {
   zeltrak::window::WindowOptions form;
   form.defaultPort = start.port;
+  form.portGiven = start.portGiven;
   form.bindAddress = start.bindAddress;
   form.cursorControl = start.cursorControl;
   form.monitor = start.monitor;
-  if (!start.allow.empty()) {
-    form.senderCheck =
-        [filter = zeltrak::net::SenderFilter(start.allow)](std::uint32_t address) mutable {
-          const auto verdict = filter.Check(address);
-          const std::string note = zeltrak::net::SenderFilter::Note(verdict, address);
-          if (!note.empty()) std::fprintf(stderr, "zeltrak: %s\n", note.c_str());
-          return verdict == zeltrak::net::SenderFilter::Verdict::kAllowed;
-        };
-  }
+  form.monitorGiven = !start.monitor;  // --no-monitor
+  form.allow = start.allow;
+  form.language = zeltrak::locale::UserLanguage();
+  form.settingsStore = &settingsStore;
+  form.resetSettings = start.resetSettings;
   return form;
 }
 
@@ -67,7 +67,8 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   }
   zeltrak::input::DesktopInput& desktop =
       oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
-  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, FormOptions(options));
+  zeltrak::ui::qt::SettingsFile settingsFile;
+  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, FormOptions(options, settingsFile));
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;
   mainWindow.SetReferenceWindows(&keycodes, &ascii);
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     return zeltrak::app::ReportParsedStart(early);
   }
 
+  zeltrak::app::QuietMissingRuntimeDirWarning();
   auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
   zeltrak::ui::qt::GuardedApplication app(argc, argv);
   displayGuard.reset();

@@ -6,11 +6,16 @@
 # published header. A target sees the headers of the targets it links and no others, so a layer
 # that includes a header of a layer it does not link fails to compile.
 
-# Warnings for the code of this tree; -Werror unless ZELTRAK_WERROR is off.
+# Warnings for the code of this tree; -Werror only with ZELTRAK_WERROR on.
 add_library(zeltrak_warnings INTERFACE)
 target_compile_options(zeltrak_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
   $<$<BOOL:${ZELTRAK_WERROR}>:-Werror>)
+# g++ 12 at -O3 reports overlaps that are none inside std::string's inlined copies (for example
+# in "a" + std::string(...)); GCC fixed it in 13 (bug 105329). Shown, but no error there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zeltrak_warnings INTERFACE -Wno-error=restrict)
+endif()
 
 # AddressSanitizer and UndefinedBehaviorSanitizer when ZELTRAK_SANITIZE is on, else nothing.
 add_library(zeltrak_sanitizers INTERFACE)

@@ -45,6 +45,16 @@ class DatagramWalker {
   template <TraceSink Sink>
   void DumpRest(DatagramStream in, Sink& sink);
 
+  // A line that carries one string from the wire goes to the sink as such where it asks.
+  template <TraceSink Sink>
+  static void WriteText(Sink& sink, std::string_view line) {
+    if constexpr (TextTraceSink<Sink>) {
+      sink.WriteTextLine(line);
+    } else {
+      sink.WriteLine(line);
+    }
+  }
+
   // The trace lines, each built in line_ and valid until the next one.
   std::string_view HeaderLine(std::size_t size, const Sender& sender);
   std::string_view TextLine(std::string_view label, std::string_view text);
@@ -135,11 +145,11 @@ void DatagramWalker::Walk(DatagramStream& datagram, const Sender& sender,
   // The monitor is asked before every line; each line is built only after it said yes.
   if (sink.MonitorOn()) sink.WriteLine(HeaderLine(in.Size(), sender));
   const std::string_view first = ReadPaddedStringView(in, firstString_);
-  if (sink.MonitorOn()) sink.WriteLine(TextLine({}, first));
+  if (sink.MonitorOn()) WriteText(sink, TextLine({}, first));
   if (first == "#bundle") [[unlikely]] {
     WalkBundle(in, argumentSlots, sink, handler);
   } else {
-    if (sink.MonitorOn()) sink.WriteLine(TextLine("Adresse ", first));
+    if (sink.MonitorOn()) WriteText(sink, TextLine("Adresse ", first));
     WalkMessage(in, first, argumentSlots, sink, handler);
   }
   if (in.Remaining() != 0) [[unlikely]]
@@ -163,7 +173,7 @@ template <TraceSink Sink, MessageHandler Handler>
                                       reinterpret_cast<const std::uint8_t*>(address.data())));
 
   const std::string_view typeTags = ReadPaddedStringView(in, typeTags_);
-  if (sink.MonitorOn()) sink.WriteLine(TextLine("Format-Tag: ", typeTags));
+  if (sink.MonitorOn()) WriteText(sink, TextLine("Format-Tag: ", typeTags));
   // Counted in registers; the handler gets them once the message is read.
   std::int32_t floatCount = 0;
   std::int32_t intCount = 0;
@@ -182,7 +192,7 @@ template <TraceSink Sink, MessageHandler Handler>
         if (intCount < kSlotCount) argumentSlots.IntSlots[intCount++] = value;
       } else if (tag == 's') {
         const std::string_view text = ReadPaddedStringView(in, stringArg_);
-        if (sink.MonitorOn()) sink.WriteLine(TextLine("String: ", text));
+        if (sink.MonitorOn()) WriteText(sink, TextLine("String: ", text));
         if (stringCount < kSlotCount) argumentSlots.StringSlots[stringCount++].assign(text);
       }
     }
@@ -200,7 +210,7 @@ void DatagramWalker::WalkBundle(DatagramStream& in, ArgumentSlots& argumentSlots
   std::int32_t elementSize = ReadInt32BE(in);
   if (sink.MonitorOn()) sink.WriteLine(DecimalLine("L\xE4nge ", elementSize));
   std::string_view address = ReadPaddedStringView(in, firstString_);
-  if (sink.MonitorOn()) sink.WriteLine(TextLine("Adresse ", address));
+  if (sink.MonitorOn()) WriteText(sink, TextLine("Adresse ", address));
   if (elementSize <= 0) return;
   for (;;) {
     WalkMessage(in, address, argumentSlots, sink, handler);

@@ -15,4 +15,12 @@ concept TraceSink = requires(Sink& sink, std::string_view line) {
   sink.WriteLine(line);
 };
 
+// A sink may also take the lines that carry one string from the wire (the first string, an
+// address, the type tags, a string argument) apart, behind their plain ASCII label, to show
+// that string as UTF-8 where it is; the others get them through WriteLine.
+template <typename Sink>
+concept TextTraceSink = TraceSink<Sink> && requires(Sink& sink, std::string_view line) {
+  sink.WriteTextLine(line);
+};
+
 }  // namespace zeltrak::osc

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "locale/Windows1252.h"
+#include "locale/WireText.h"
 
 namespace zeltrak::window {
 namespace {
@@ -49,14 +50,19 @@ void MonitorLog::FrameDue() {
   Take(!overdue && inputWaiting_ != nullptr);
 }
 
-std::string MonitorLog::ScreenText(std::string_view line) {
+std::string MonitorLog::ScreenText(std::string_view line, bool wireText) {
   std::string shown;
   shown.reserve(line.size());
+  const bool utf8 = wireText && locale::IsWellFormedUtf8(line);
   // Byte by byte, so CR and LF become their control pictures, U+240D and U+240A.
   std::size_t from = 0;
   for (std::size_t i = 0; i <= line.size(); ++i) {
     if (i < line.size() && line[i] != '\n' && line[i] != '\r') continue;
-    locale::AppendUtf8FromWindows1252(shown, line.substr(from, i - from));
+    if (utf8) {
+      shown += line.substr(from, i - from);
+    } else {
+      locale::AppendUtf8FromWindows1252(shown, line.substr(from, i - from));
+    }
     if (i < line.size()) shown += line[i] == '\n' ? "\xE2\x90\x8A" : "\xE2\x90\x8D";
     from = i + 1;
   }
@@ -68,9 +74,10 @@ std::string_view MonitorLog::QueuedLine(int index) const {
   return std::string_view(bytes_).substr(begin, ends_[index] - begin);
 }
 
-void MonitorLog::AddLine(std::string_view line) {
+void MonitorLog::AddLine(std::string_view line, bool wireText) {
   bytes_.append(line);
   ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  wireText_.push_back(wireText);
   if (PendingCount() > kMonitorLogMaxLines) {
     // Only the newest lines would survive the trimming; skip the others now.
     next_ = static_cast<int>(ends_.size()) - kMonitorLogMaxLines;
@@ -84,6 +91,7 @@ void MonitorLog::DropAppended() {
   const std::uint32_t offset = ends_[next_ - 1];
   bytes_.erase(0, offset);
   ends_.erase(ends_.begin(), ends_.begin() + next_);
+  wireText_.erase(wireText_.begin(), wireText_.begin() + next_);
   for (std::uint32_t& end : ends_) end -= offset;
   next_ = 0;
 }
@@ -115,6 +123,7 @@ void MonitorLog::Take(bool yieldToInput) {
   if (next_ == count) {
     bytes_.clear();
     ends_.clear();
+    wireText_.clear();
     next_ = 0;
     StopTimer();
   } else {
@@ -137,7 +146,7 @@ void MonitorLog::AppendEdit(int end) {
   bool endsWithBreak = view_.LogEndsWithLineBreak();
   edit_.clear();
   for (int i = next_; i < end; ++i) {
-    const std::string line = ScreenText(QueuedLine(i));
+    const std::string line = ScreenText(QueuedLine(i), wireText_[i]);
     if (endsWithBreak) {
       edit_ += line;
       edit_ += '\n';
@@ -154,6 +163,7 @@ void MonitorLog::AppendEdit(int end) {
 void MonitorLog::Clear() {
   bytes_.clear();
   ends_.clear();
+  wireText_.clear();
   next_ = 0;
   replaceAll_ = false;
   StopTimer();

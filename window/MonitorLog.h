@@ -53,7 +53,9 @@ class MonitorLog {
   MonitorLog& operator=(const MonitorLog&) = delete;
 
   // Queues one trace line (Windows-1252 bytes, no line break of its own).
-  void AddLine(std::string_view line);
+  // `wireText`: the line carries a string from the wire behind an ASCII label, or is a note
+  // of the window's own in UTF-8; it shows as UTF-8 where it is well-formed UTF-8.
+  void AddLine(std::string_view line, bool wireText = false);
   // Called after each batch of datagrams: takes the queued lines at the next frame (at once
   // when the last take is a frame ago, else when the frame is over), once the datagrams have
   // paused for quietMs or the take has waited kMonitorLogMaxWaitMs past its frame.
@@ -74,7 +76,9 @@ class MonitorLog {
 
   // The UTF-8 text a line of Windows-1252 bytes shows as; a CR or LF from the wire shows as its
   // control picture so one trace line stays one line of the log.
-  static std::string ScreenText(std::string_view line);
+  // A line that is wire text and well-formed UTF-8 shows as UTF-8 (the walker's labels are
+  // ASCII, so decoding the line decodes its one string).
+  static std::string ScreenText(std::string_view line, bool wireText = false);
   // Whether a paste of this clipboard text brings anything; a paste that brings nothing is
   // ignored (some text controls fail on it).
   static bool PasteBringsText(std::string_view clipboardText) { return !clipboardText.empty(); }
@@ -88,6 +92,7 @@ class MonitorLog {
   // ends at ends_[i] and begins where line i - 1 ends.
   std::string bytes_;
   std::vector<std::uint32_t> ends_;
+  std::vector<bool> wireText_;  // per queued line
   int next_ = 0;  // first queued line not yet in the log
   // Set when more lines were queued than the log keeps: everything shown so far is gone.
   bool replaceAll_ = false;

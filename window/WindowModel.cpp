@@ -1,5 +1,7 @@
 #include "window/WindowModel.h"
 
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "net/UDPServer.h"
 #include "osc/DatagramStream.h"
 #include "window/ErrorBoxRule.h"
+#include "window/Messages.h"
 #include "window/StatusText.h"
 
 namespace zeltrak::window {
@@ -19,6 +22,8 @@ class WindowModel::Sink {
   explicit Sink(WindowModel& model) : model_(model) {}
   bool MonitorOn() { return model_.monitor_; }
   void WriteLine(std::string_view line) { model_.log_.AddLine(line); }
+  // A line with a string from the wire, shown as UTF-8 where it is.
+  void WriteTextLine(std::string_view line) { model_.log_.AddLine(line, true); }
 
  private:
   WindowModel& model_;
@@ -45,7 +50,16 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
       log_(log, options.logPacing),
       server_(std::make_unique<net::UDPServer>()),
       bindAddress_(std::move(options.bindAddress)),
+      language_(options.language),
+      settingsStore_(options.settingsStore),
       monitor_(options.monitor) {
+  if (settingsStore_ != nullptr) {
+    if (options.resetSettings) settingsStore_->Forget();
+    remembered_ = ReadRemembered(*settingsStore_);
+  }
+  // Options given at start win over what was remembered. Cursorcontrol is never remembered.
+  if (!options.portGiven && remembered_.port) options.defaultPort = *remembered_.port;
+  if (!options.monitorGiven && remembered_.monitor) monitor_ = *remembered_.monitor;
   cursor_.cursorControl = options.cursorControl;
   // Nothing is selected until Start chooses.
   cursor_.sourceX = -1;
@@ -57,7 +71,12 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
                                const std::string& peerIP,
                                int peerPort) { HandleDatagram(bytes, size, peerIP, peerPort); });
   server_->SetOnBatchEnd([this] { EndOfBatch(); });
-  server_->SetSenderCheck(std::move(options.senderCheck));
+  if (!options.allow.empty()) {
+    senderFilter_.emplace(std::move(options.allow));
+    server_->SetSenderCheck([this](std::uint32_t address) { return CheckSender(address); });
+  } else {
+    server_->SetSenderCheck(std::move(options.senderCheck));
+  }
   // Commands go before the log: its takes give way to datagrams that are waiting.
   log_.SetInputWaiting([server = server_.get()] { return server->Waiting(); });
 }
@@ -67,7 +86,27 @@ WindowModel::~WindowModel() { End(); }
 void WindowModel::Start() {
   view_.SetSwitch(Control::kCursorControl, cursor_.cursorControl);
   view_.SetSwitch(Control::kMonitor, monitor_);
-  RunGuarded([this] { StartSteps(); }, [this](const std::string& text) { ShowError(text); });
+  Guarded([this] { StartSteps(); });
+}
+
+template <typename Handler>
+void WindowModel::Guarded(Handler&& handler) noexcept {
+  try {
+    try {
+      std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+      ShowError(error.what());
+    } catch (...) {
+      ShowError(kUnknownErrorText);
+    }
+  } catch (...) {
+    // Showing the box failed (out of memory, say); the handler's error still stops here.
+  }
+}
+
+void WindowModel::ShowError(const std::string& raisedText) {
+  // Put into the user's language first: the full-stop rule is the box's, in its language.
+  view_.ShowErrorBox(ErrorBoxText(InLanguage(raisedText, language_)));
 }
 
 void WindowModel::StartSteps() {
@@ -79,26 +118,25 @@ void WindowModel::StartSteps() {
   view_.SetControlText(Control::kPortEntry, std::to_string(server_->DefaultPort()));
   view_.SetControlText(Control::kBufferSize, std::to_string(server_->BufferSize()));
   ShowScreenLine();
-  SourceChosen(Control::kXSource, kDefaultXSource);
-  SourceChosen(Control::kYSource, kDefaultYSource);
-  SourceChosen(Control::kLeftSource, kDefaultLeftSource);
-  view_.SetChoice(Control::kXSource, kDefaultXSource);
-  view_.SetChoice(Control::kYSource, kDefaultYSource);
-  view_.SetChoice(Control::kLeftSource, kDefaultLeftSource);
+  ChooseSource(Control::kXSource, remembered_.xSource.value_or(kDefaultXSource));
+  ChooseSource(Control::kYSource, remembered_.ySource.value_or(kDefaultYSource));
+  ChooseSource(Control::kLeftSource, remembered_.leftSource.value_or(kDefaultLeftSource));
   PinBindAddress();
   Activate();
 }
 
 void WindowModel::SetPortClicked(const std::string& entryText) {
-  RunGuarded([&] { SetPortSteps(entryText); },
-             [this](const std::string& text) { ShowError(text); });
+  Guarded([&] { SetPortSteps(entryText); });
 }
 
 void WindowModel::SetPortSteps(const std::string& entryText) {
   const input::ConvertedInteger converted = input::ConvertInteger(entryText);
-  // Only a text that is one whole number, and a number a UDP port can be, moves the service.
-  if (converted.errorPosition != 0) return;
-  if (converted.value < 0 || converted.value > 65535) return;
+  // Only a text that is one whole number, and a number a UDP port can be, moves the service;
+  // any other says so, and the listener stays as it is.
+  if (converted.errorPosition != 0) throw std::runtime_error(NotAPortText(language_, entryText, false));
+  if (converted.value < 0 || converted.value > 65535) {
+    throw std::runtime_error(NotAPortText(language_, entryText, true));
+  }
   const int port = converted.value;
   Deactivate();
   server_->SetDefaultPort(port);
@@ -107,10 +145,27 @@ void WindowModel::SetPortSteps(const std::string& entryText) {
   Activate();
   // The port really bound, so 0 shows the system's choice.
   view_.SetControlText(Control::kPort, std::to_string(server_->BoundPort()));
+  if (settingsStore_ != nullptr) RememberPort(*settingsStore_, server_->BoundPort());
 }
 
 void WindowModel::Activate() {
-  server_->SetActive(true);
+  try {
+    server_->SetActive(true);
+  } catch (const std::exception& error) {
+    // The Port line never shows a port that is not bound; the box and standard error say
+    // where listening failed.
+    view_.SetControlText(Control::kPort, NotBoundText(language_));
+    std::string text = CannotListenText(language_, bindAddress_, server_->DefaultPort(),
+                                        InLanguage(error.what(), language_));
+    // One line on standard error: the box's line break becomes a blank.
+    std::string line;
+    for (const char c : text) {
+      if (c == '\n') continue;
+      line += c == '\r' ? ' ' : c;
+    }
+    std::fprintf(stderr, "zeltrak: %s\n", line.c_str());
+    throw std::runtime_error(text);
+  }
   if (listenerObserver_) listenerObserver_(server_->BoundPort());
 }
 
@@ -134,11 +189,33 @@ void WindowModel::PinBindAddress() {
 
 int WindowModel::ListeningPort() const { return server_->BoundPort(); }
 
-void WindowModel::MonitorToggled(bool on) { monitor_ = on; }
+void WindowModel::MonitorToggled(bool on) {
+  // A view's echo of what the model set changes nothing, and so is not remembered either.
+  if (on == monitor_) return;
+  monitor_ = on;
+  if (settingsStore_ != nullptr) RememberMonitor(*settingsStore_, on);
+}
 
-void WindowModel::CursorControlToggled(bool on) { cursor_.cursorControl = on; }
+void WindowModel::WindowPlaced(const WindowPlace& place) {
+  if (settingsStore_ != nullptr) RememberPlace(*settingsStore_, place);
+}
 
-void WindowModel::SourceChosen(Control list, int index) {
+bool WindowModel::CheckSender(std::uint32_t address) {
+  const net::SenderFilter::Verdict verdict = senderFilter_->Check(address);
+  if (verdict == net::SenderFilter::Verdict::kAllowed) return true;
+  const std::string note = net::SenderFilter::Note(verdict, address);
+  if (!note.empty()) {
+    std::fprintf(stderr, "zeltrak: %s\n", note.c_str());
+    // Also in the window, where a user who started from the menu looks; once per sender.
+    const bool last = verdict == net::SenderFilter::Verdict::kRefusedTooMany;
+    log_.AddLine(RefusedSenderText(language_, net::IPv4Text(address), last), true);
+    // A batch of refused datagrams alone ends without a batch end; the note is due anyway.
+    log_.Schedule();
+  }
+  return false;
+}
+
+void WindowModel::ChooseSource(Control list, int index) {
   switch (list) {
     case Control::kXSource:
       cursor_.sourceX = index;
@@ -150,8 +227,35 @@ void WindowModel::SourceChosen(Control list, int index) {
       cursor_.sourceLeft = index;
       break;
     default:
-      break;
+      return;
   }
+  view_.SetChoice(list, index);
+}
+
+void WindowModel::CursorControlToggled(bool on) { cursor_.cursorControl = on; }
+
+void WindowModel::SourceChosen(Control list, int index) {
+  RememberedSource which = RememberedSource::kX;
+  int* source = nullptr;
+  switch (list) {
+    case Control::kXSource:
+      source = &cursor_.sourceX;
+      break;
+    case Control::kYSource:
+      source = &cursor_.sourceY;
+      which = RememberedSource::kY;
+      break;
+    case Control::kLeftSource:
+      source = &cursor_.sourceLeft;
+      which = RememberedSource::kLeft;
+      break;
+    default:
+      return;
+  }
+  // A view's echo of what the model set changes nothing, and so is not remembered either.
+  if (*source == index) return;
+  *source = index;
+  if (settingsStore_ != nullptr && index >= 0) RememberSource(*settingsStore_, which, index);
 }
 
 void WindowModel::ClearClicked() { log_.Clear(); }
@@ -160,8 +264,7 @@ void WindowModel::ReferenceClicked(Reference which) {
   bool& shown = shown_[static_cast<int>(which)];
   const bool first = !shown;
   shown = true;
-  RunGuarded([&] { view_.ShowReferenceWindow(which, first); },
-             [this](const std::string& text) { ShowError(text); });
+  Guarded([&] { view_.ShowReferenceWindow(which, first); });
 }
 
 void WindowModel::ShowScreenLine() {
@@ -170,7 +273,7 @@ void WindowModel::ShowScreenLine() {
 }
 
 void WindowModel::RefreshStatus() {
-  RunGuarded([this] { RefreshSteps(); }, [this](const std::string& text) { ShowError(text); });
+  Guarded([this] { RefreshSteps(); });
 }
 
 void WindowModel::RefreshSteps() {

@@ -9,18 +9,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
 #include "input/ReleasingDesktop.h"
+#include "locale/UserLanguage.h"
+#include "net/SenderFilter.h"
 #include "osc/ArgumentSlots.h"
 #include "osc/DatagramWalker.h"
 #include "osc/RegionalSettings.h"
 #include "window/Layout.h"
 #include "window/LogView.h"
 #include "window/MonitorLog.h"
+#include "window/Settings.h"
 #include "window/WindowView.h"
 
 namespace zeltrak::net {
@@ -49,7 +54,20 @@ struct WindowOptions {
   // Decides which senders' datagrams are handled (IPv4 address in host byte order); none
   // handles all.
   std::function<bool(std::uint32_t address)> senderCheck;
+  // The senders --allow admits (none: all). The model refuses the others and names each
+  // refused address once, on standard error and in the log; senderCheck is then not asked.
+  std::vector<net::AddressRange> allow;
   LogPacing logPacing;
+  // The language of the window's messages (error boxes, the Port line's "not bound", notes
+  // in the log). Trace lines are the same in every language.
+  locale::Language language = locale::Language::kEnglish;
+  // Where the window's settings are remembered for the user; none remembers nothing.
+  SettingsStore* settingsStore = nullptr;
+  // Given at start, so they win over what was remembered (monitor: --no-monitor).
+  bool portGiven = false;
+  bool monitorGiven = false;
+  // Forget what was remembered before reading it (--reset-settings).
+  bool resetSettings = false;
 };
 
 class WindowModel {
@@ -73,6 +91,8 @@ class WindowModel {
   void MonitorToggled(bool on);
   void CursorControlToggled(bool on);
   void SourceChosen(Control list, int index);  // kXSource, kYSource, kLeftSource
+  // The main window's place and size as the user left it, when it closes; remembered.
+  void WindowPlaced(const WindowPlace& place);
   void ClearClicked();
   void ReferenceClicked(Reference which);
   // The status timer's tick (every kStatusIntervalMs): the screen and mouse lines.
@@ -98,6 +118,8 @@ class WindowModel {
   // ---- Read by views, tests and later features ---------------------------------------------
   bool MonitorOn() const { return monitor_; }
   const input::CursorSettings& CursorSettings() const { return cursor_; }
+  // Where the main window was when it last closed, to show it there again; none the first time.
+  std::optional<WindowPlace> RememberedPlace() const { return remembered_.place; }
   // The port the listener is bound to; 0 while it does not listen.
   int ListeningPort() const;
   // Told the bound port after every successful start of the listener, and 0 when it stops.
@@ -122,7 +144,15 @@ class WindowModel {
   void PinBindAddress();
   void Activate();
   void Deactivate();
-  void ShowError(const std::string& text) { view_.ShowErrorBox(text); }
+  // Runs a step of the model; an error escaping it is shown once in the error box, in the
+  // user's language.
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept;
+  // The error box for an error's text as raised (German below the window).
+  void ShowError(const std::string& raisedText);
+  // Sets a source list's choice as the model's, and remembers it when the user made it.
+  void ChooseSource(Control list, int index);
+  bool CheckSender(std::uint32_t address);
   void ShowScreenLine();
 
   WindowView& view_;
@@ -132,6 +162,10 @@ class WindowModel {
   MonitorLog log_;
   std::unique_ptr<net::UDPServer> server_;
   std::string bindAddress_;
+  locale::Language language_;
+  SettingsStore* settingsStore_;
+  RememberedSettings remembered_;
+  std::optional<net::SenderFilter> senderFilter_;
   std::function<void(int)> listenerObserver_;
   bool monitor_;
   input::CursorSettings cursor_;

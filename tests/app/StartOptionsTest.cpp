@@ -37,14 +37,19 @@ TEST(StartOptionsTest, WithoutOptionsEverythingAsAlways) {
   EXPECT_TRUE(parsed.options.monitor);
   EXPECT_EQ(parsed.options.backend, std::nullopt);
   EXPECT_EQ(parsed.options.screen, 0);
+  EXPECT_FALSE(parsed.options.portGiven);
+  EXPECT_FALSE(parsed.options.resetSettings);
 }
 
 TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   const ParsedStart parsed =
       Parse({"--port", "7123", "--cursor-control", "--no-monitor", "--bind=127.0.0.1", "--allow",
-             "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput", "--screen", "2"});
+             "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput", "--screen", "2",
+             "--reset-settings"});
   ASSERT_EQ(parsed.action, Action::kRun) << parsed.error.toStdString();
   EXPECT_EQ(parsed.options.port, 7123);
+  EXPECT_TRUE(parsed.options.portGiven);
+  EXPECT_TRUE(parsed.options.resetSettings);
   EXPECT_EQ(parsed.options.bindAddress, "127.0.0.1");
   EXPECT_EQ(parsed.options.allow, Ranges({"127.0.0.2", "192.168.1.0/24"}));
   EXPECT_TRUE(parsed.options.cursorControl);

@@ -13,6 +13,8 @@ SCREEN_H=1080
 
 work=$(mktemp -d)
 pids=()
+# Settings the program remembers stay inside the test, and none from an earlier run come in.
+export XDG_CONFIG_HOME=$work/config
 
 cleanup() {
   local i

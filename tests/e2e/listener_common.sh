@@ -16,11 +16,16 @@ for tool in Xvfb xdotool oscsend ss; do
 done
 [[ -x "${ZELTRAK_BIN}/zeltrak" ]] || fail "${ZELTRAK_BIN}/zeltrak has not been built"
 
+# Settings the program remembers stay inside the test, and none from an earlier run come in.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+
 zeltrak_pid=""
 cleanup() {
   if [[ -n "$zeltrak_pid" ]]; then kill "$zeltrak_pid" 2>/dev/null || true; fi
   xvfb_stop
   wait 2>/dev/null || true
+  rm -rf "$XDG_CONFIG_HOME"
 }
 trap cleanup EXIT
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "osc/DatagramWalker.h"
 #include "tests/osc/OscTestSupport.h"
@@ -355,6 +358,40 @@ TEST(DatagramWalker, ArgumentsPastTheLastSlotAreShownAndDropped) {
     EXPECT_EQ(result.lines[4 + kArguments - 1], label + last);
     EXPECT_EQ(result.lines.back(), "AA BB CC DD - \xAA\xBB\xCC\xDD ");
   }
+}
+
+// Keeps each line with the way it came: through WriteTextLine (true) or WriteLine.
+class KindSink {
+ public:
+  bool MonitorOn() { return true; }
+  void WriteLine(std::string_view line) { lines.emplace_back(line, false); }
+  void WriteTextLine(std::string_view line) { lines.emplace_back(line, true); }
+  std::vector<std::pair<std::string, bool>> lines;
+};
+
+TEST(DatagramWalker, HandsTheLinesCarryingAWireStringApart) {
+  // UTF-8 in a string argument and in the bytes left for the dump: only the string's lines
+  // may be read as text; the dump shows one character per byte, and "Länge" is the code page's.
+  const Bytes bytes = Cat({Padded("#bundle"), kTagOne, Hex("00 00 00 14"), Padded("/label"),
+                           Padded(",s"), Padded("Gr\xC3\xBC\xC3\x9F" "e"), Hex("00 00 00 00"),
+                           Hex("C3 BC 41 42")});
+  DatagramWalker walker;
+  KindSink sink;
+  RecordingHandler handler;
+  ArgumentSlots slots;
+  DatagramStream stream(bytes.data(), bytes.size());
+  walker.Walk(stream, kSender, slots, sink, handler);
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {Header(48), false},
+      {"#bundle", true},
+      {"Time-Tag: 30.12.1899 1", false},
+      {"L\xE4nge 20", false},
+      {"Adresse /label", true},
+      {"Format-Tag: ,s", true},
+      {"String: Gr\xC3\xBC\xC3\x9F" "e", true},
+      {"C3 BC 41 42 - \xC3\xBC" "AB ", false},
+  };
+  EXPECT_EQ(sink.lines, expected);
 }
 
 }  // namespace

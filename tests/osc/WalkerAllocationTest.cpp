@@ -13,13 +13,16 @@ bool counting = false;
 long allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: inlined into a caller, g++ sees free() meet a pointer that came from
+// operator new and warns of a mismatch (-Wmismatched-new-delete) that is none, as both are
+// replaced here together.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (counting) ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zeltrak::osc {
 namespace {

@@ -27,7 +27,11 @@ appstreamcli validate --no-net "$src/$id.metainfo.xml" >/dev/null 2>&1 ||
   fail "appstreamcli validate: $(appstreamcli validate --no-net "$src/$id.metainfo.xml" 2>&1)"
 
 # --- One id: file names, the entry's icon, the metadata's id, launchable and icon.
-desktop_key() { sed -n "s/^$1=//p" "$src/$id.desktop"; }
+desktop_key() {  # key, group (default: the entry itself)
+  local group=${2:-Desktop Entry}
+  awk -v key="$1" -v group="[$group]" '/^\[/ { inside = ($0 == group); next }
+    inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }' "$src/$id.desktop"
+}
 xpath() { xmllint --xpath "$1" "$src/$id.metainfo.xml" 2>/dev/null; }
 [[ "$(desktop_key Icon)" == "$id" ]] || fail "desktop Icon is '$(desktop_key Icon)', not $id"
 [[ -f "$src/$id.svg" ]] || fail "no icon $id.svg"
@@ -39,6 +43,14 @@ for program in zeltrak zeltrak-trace; do
     fail "metainfo does not provide $program"
 done
 [[ "$(desktop_key Exec)" == zeltrak ]] || fail "desktop Exec is '$(desktop_key Exec)'"
+# The menu's second way in: Cursorcontrol ticked from the start, by the option that does it.
+[[ "$(desktop_key Actions)" == "cursor-control;" ]] || fail "desktop Actions is '$(desktop_key Actions)'"
+[[ "$(desktop_key Name "Desktop Action cursor-control")" == "Start with Cursorcontrol" ]] ||
+  fail "the action is not named 'Start with Cursorcontrol'"
+[[ "$(desktop_key Exec "Desktop Action cursor-control")" == "zeltrak --cursor-control" ]] ||
+  fail "the action runs '$(desktop_key Exec "Desktop Action cursor-control")'"
+env -u DISPLAY -u WAYLAND_DISPLAY "$ZELTRAK_BIN/zeltrak" --help | grep -q -- '--cursor-control' ||
+  fail "zeltrak --help does not list the action's --cursor-control"
 
 # --- The version everywhere is the project's.
 [[ "$(xpath 'string(/component/releases/release[1]/@version)')" == "$ZELTRAK_VERSION" ]] ||

@@ -452,7 +452,10 @@ class TraceListenTest : public testing::Test {
     for (std::string line : SplitLines(trace_->Out())) {
       const std::size_t port = line.rfind(" on port ");
       if (line.rfind("Message, Size:", 0) == 0 && port != std::string::npos) {
-        line.replace(port + 9, std::string::npos, "*");
+        // Cut and appended rather than replace(), in which g++ 12 at -O3 sees an overlap
+        // that is none (-Wrestrict).
+        line.resize(port + 9);
+        line += '*';
       }
       text += line + "\n";
     }
@@ -562,7 +565,10 @@ TEST_F(TraceListenTest, BoundAddressOnly) {
 TEST_F(TraceListenTest, FullSizeDatagramIsWalked) {
   ASSERT_NO_FATAL_FAILURE(Start({}));
   // Exactly the receive buffer: an address field of 8188 bytes and a lone comma.
-  std::string datagram = "/" + std::string(8186, 'a');
+  // Built by appending: g++ 12 at -O3 sees an overlap that is none in "/" + std::string(...)
+  // (-Wrestrict).
+  std::string datagram = "/";
+  datagram.append(8186, 'a');
   datagram.push_back('\0');
   datagram.append(",\0\0\0", 4);
   ASSERT_EQ(datagram.size(), 8192u);

@@ -208,14 +208,14 @@ TEST(ReferenceTexts, AsciiWindowShowsEveryCodeOnce) {
   }
 }
 
-TEST(ReferenceTexts, MemosAreReadOnlyWithoutWrapOrScrollBars) {
+TEST(ReferenceTexts, MemosAreReadOnlyWithoutWrapWithAVerticalScrollBar) {
   KeycodesWindow keycodes;
   AsciiWindow ascii;
   for (QPlainTextEdit* memo :
        {ReferenceWindowAccess::Text(keycodes), ReferenceWindowAccess::Text(ascii)}) {
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   }
   EXPECT_EQ(keycodes.windowTitle(), QStringLiteral("Special Keycodes"));

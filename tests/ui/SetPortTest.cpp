@@ -17,8 +17,13 @@
 namespace zeltrak::ui::qt::test {
 namespace {
 
-const QString kPortInUse = QString::fromUtf8(
-    "Socket konnte nicht gebunden werden. Adresse und Port werden bereits benutzt.");
+// The box when the port is taken (the model's default language is English).
+QString PortInUse(int port) {
+  return QStringLiteral(
+             "Cannot listen on UDP port %1 of every address (0.0.0.0):\r\nCould not bind socket. "
+             "Address and port are already in use.")
+      .arg(port);
+}
 
 const std::vector<std::uint8_t> kProbe = {'/', 'p', 0, 0};
 
@@ -69,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedText{"ZeroX", [](int p) { return QStringLiteral("0x%1").arg(p, 0, 16); }}),
     [](const ::testing::TestParamInfo<AcceptedText>& param) { return param.param.name; });
 
-TEST_F(SetPortTest, RefusedTextsChangeNothing) {
+TEST_F(SetPortTest, RefusedTextsAreNamedAndChangeNothing) {
   OpenFormOnFreePort();
   const QString portText = QString::number(port);
   for (const QString& typed :
@@ -77,8 +82,12 @@ TEST_F(SetPortTest, RefusedTextsChangeNothing) {
         QStringLiteral("Edit1"), QStringLiteral("-"), QStringLiteral("$"), QStringLiteral("-$1B59"),
         QStringLiteral("-1"), QStringLiteral("65536"), QStringLiteral("2147483647")}) {
     SCOPED_TRACE(typed.toStdString());
+    boxes.clear();
     SetPortText(typed);
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(typed) || boxes[0].text.startsWith(u'"' + typed + u'"'))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral(" is not a port number: ")));
     EXPECT_EQ(w.port->text(), portText);
     EXPECT_TRUE(w.model->Listener().Active());
     EXPECT_EQ(w.model->Listener().BoundPort(), port);
@@ -109,9 +118,9 @@ TEST_F(SetPortTest, PortInUseAtStartUpIsReportedAndSetPortRecovers) {
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, QCoreApplication::applicationName());
-  EXPECT_EQ(boxes[0].text, kPortInUse);
-  // Every step before the activation ran.
-  EXPECT_EQ(w.port->text(), QString::number(busy.Port()));
+  EXPECT_EQ(boxes[0].text, PortInUse(busy.Port()));
+  // Every step before the activation ran; the Port line shows no port that is not bound.
+  EXPECT_EQ(w.port->text(), QStringLiteral("not bound"));
   EXPECT_EQ(w.portEntry->text(), QString::number(busy.Port()));
   EXPECT_EQ(w.bufferSize->text(), QStringLiteral("8192"));
   EXPECT_EQ(w.leftSource->currentIndex(), 5);
@@ -124,7 +133,7 @@ TEST_F(SetPortTest, PortInUseAtStartUpIsReportedAndSetPortRecovers) {
   ExpectListeningOnlyOn(freePort, {});
 }
 
-TEST_F(SetPortTest, PortInUseOnSetPortKeepsTheLabelAndReleasesTheOldPort) {
+TEST_F(SetPortTest, PortInUseOnSetPortShowsNothingBoundAndReleasesTheOldPort) {
   OpenFormOnFreePort();
   const int oldPort = port;
   PortBlocker busy(0);
@@ -132,8 +141,8 @@ TEST_F(SetPortTest, PortInUseOnSetPortKeepsTheLabelAndReleasesTheOldPort) {
   SetPortText(QString::number(busy.Port()));
 
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, kPortInUse);
-  EXPECT_EQ(w.port->text(), QString::number(oldPort));
+  EXPECT_EQ(boxes[0].text, PortInUse(busy.Port()));
+  EXPECT_EQ(w.port->text(), QStringLiteral("not bound"));
   EXPECT_FALSE(w.model->Listener().Active());
   EXPECT_TRUE(UdpPortIsFree(oldPort));
 

@@ -85,13 +85,14 @@ TEST_P(RefusedCursorRead, ShowsOneBoxUntilAReadSucceedsAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, RefusedCursorRead,
     ::testing::Values(
+        // In the window's default language, English; the system's own words as it gave them.
         RefusedRead{5, "Zugriff verweigert. \r\n",
-                    "Systemfehler.  Code: 5.\r\nZugriff verweigert."},
+                    "System Error.  Code: 5.\r\nZugriff verweigert."},
         RefusedRead{1459, "Diese Operation erfordert eine interaktive Arbeitsstation...",
-                    "Systemfehler.  Code: 1459.\r\n"
+                    "System Error.  Code: 1459.\r\n"
                     "Diese Operation erfordert eine interaktive Arbeitsstation."},
-        RefusedRead{6, "", "Systemfehler.  Code: 6.\r\n"},
-        RefusedRead{0, "whatever", "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen."}));
+        RefusedRead{6, "", "System Error.  Code: 6.\r\n"},
+        RefusedRead{0, "whatever", "A call to an operating system function failed."}));
 
 TEST(StatusLines, Formats) {
   EXPECT_EQ(window::ScreenLine(1, 1920, 1080), "1 - 1920  x 1080");

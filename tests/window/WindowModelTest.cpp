@@ -7,15 +7,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/recording/RecordingDesktop.h"
 #include "net/UDPServer.h"
 #include "tests/net/EventLoop.h"
 #include "tests/net/LoopbackPeer.h"
+#include "tests/window/MemoryStore.h"
 #include "tests/window/RecordingView.h"
 #include "window/ErrorBoxRule.h"
 #include "window/WindowModel.h"
@@ -31,8 +35,17 @@ using net::testing::PortBlocker;
 using net::testing::TestLoop;
 using net::testing::UdpPortIsFree;
 
-const std::string kPortInUse =
-    "Socket konnte nicht gebunden werden. Adresse und Port werden bereits benutzt.";
+// The box when the port is taken, in English and in German.
+std::string PortInUseBox(int port) {
+  return "Cannot listen on UDP port " + std::to_string(port) +
+         " of every address (0.0.0.0):\r\nCould not bind socket. Address and port are already "
+         "in use.";
+}
+std::string PortInUseBoxGerman(int port) {
+  return "UDP-Port " + std::to_string(port) +
+         " auf allen Adressen (0.0.0.0) kann nicht ge\u00f6ffnet werden:\r\nSocket konnte nicht "
+         "gebunden werden. Adresse und Port werden bereits benutzt.";
+}
 
 Bytes OscString(const std::string& text) {
   Bytes bytes(text.begin(), text.end());
@@ -163,19 +176,32 @@ TEST_F(WindowModelTest, SetPortMovesTheListenerOnlyForAPortNumber) {
   const int second = FreeUdpPort();
   struct Case {
     std::string typed;
-    int listening;  // the port listened on afterwards
+    int listening;    // the port listened on afterwards
+    std::string box;  // what the error box says; nothing for a port number
   };
+  const std::string notWhole = " is not a port number: not a whole number. The listener stays as "
+                               "it is.";
+  const std::string outside = " is not a port number: ports go from 0 to 65535. The listener "
+                              "stays as it is.";
   const Case cases[] = {
-      {std::to_string(first) + " ", first},  // a trailing blank: refused
-      {"Edit1", first},
-      {"65536", first},
-      {"-1", first},
-      {"  +" + std::to_string(second), second},
+      // A trailing blank: refused.
+      {std::to_string(first) + " ", first, "\"" + std::to_string(first) + " \"" + notWhole},
+      {"Edit1", first, "\"Edit1\"" + notWhole},
+      {"7000Ab", first, "\"7000Ab\"" + notWhole},
+      {"", first, "\"\"" + notWhole},
+      {"65536", first, "65536" + outside},
+      {"-1", first, "-1" + outside},
+      {"  +" + std::to_string(second), second, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
+    view.boxes.clear();
     model->SetPortClicked(c.typed);
-    EXPECT_TRUE(view.boxes.empty());
+    if (c.box.empty()) {
+      EXPECT_TRUE(view.boxes.empty());
+    } else {
+      EXPECT_EQ(view.boxes, std::vector<std::string>{c.box});
+    }
     EXPECT_EQ(model->ListeningPort(), c.listening);
     EXPECT_EQ(view.Text(Control::kPort), std::to_string(c.listening));
     EXPECT_EQ(view.Text(Control::kPortEntry), std::to_string(first));  // never rewritten
@@ -189,9 +215,10 @@ TEST_F(WindowModelTest, PortInUseGoesToTheErrorBoxAndAnotherSetPortRecovers) {
   PortBlocker busy(0);
   port = busy.Port();
   Open();
+  const std::string kPortInUse = PortInUseBox(busy.Port());
   ASSERT_EQ(view.boxes, std::vector<std::string>{kPortInUse});
-  // Every step before the activation ran.
-  EXPECT_EQ(view.Text(Control::kPort), std::to_string(busy.Port()));
+  // Every step before the activation ran; the Port line shows no port that is not bound.
+  EXPECT_EQ(view.Text(Control::kPort), "not bound");
   EXPECT_EQ(view.choices.at(Control::kLeftSource), 5);
   EXPECT_EQ(model->ListeningPort(), 0);
 
@@ -200,13 +227,28 @@ TEST_F(WindowModelTest, PortInUseGoesToTheErrorBoxAndAnotherSetPortRecovers) {
   EXPECT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(model->ListeningPort(), free);
 
-  // In use on Set Port: the Port line keeps the old number, and the old port is let go.
+  // In use on Set Port: the old port is let go, so the Port line says nothing is bound.
   model->SetPortClicked(std::to_string(busy.Port()));
   EXPECT_EQ(view.boxes, (std::vector<std::string>{kPortInUse, kPortInUse}));
-  EXPECT_EQ(view.Text(Control::kPort), std::to_string(free));
+  EXPECT_EQ(view.Text(Control::kPort), "not bound");
   EXPECT_EQ(model->ListeningPort(), 0);
   EXPECT_TRUE(UdpPortIsFree(free));
   EXPECT_EQ(told, (std::vector<int>{free, 0}));
+}
+
+TEST_F(WindowModelTest, GermanSpeakingUsersReadTheGermanTexts) {
+  PortBlocker busy(0);
+  port = busy.Port();
+  WindowOptions options;
+  options.language = locale::Language::kGerman;
+  Open(std::move(options));
+  EXPECT_EQ(view.boxes, std::vector<std::string>{PortInUseBoxGerman(busy.Port())});
+  EXPECT_EQ(view.Text(Control::kPort), "nicht gebunden");
+  model->SetPortClicked("7000Ab");
+  ASSERT_EQ(view.boxes.size(), 2u);
+  EXPECT_EQ(view.boxes[1],
+            "\u201e7000Ab\u201c ist keine Portnummer: keine ganze Zahl. Der Empf\u00e4nger bleibt, "
+            "wie er ist.");
 }
 
 TEST_F(WindowModelTest, StatusLinesFollowTheDesktopAndARefusalShowsOneBox) {
@@ -224,7 +266,8 @@ TEST_F(WindowModelTest, StatusLinesFollowTheDesktopAndARefusalShowsOneBox) {
   desktop.SetCursorReadFailure(true, 5, "Zugriff verweigert. \r\n");
   desktop.SetScreenSize(1024, 768);
   for (int tick = 0; tick < 5; ++tick) model->RefreshStatus();
-  EXPECT_EQ(view.boxes, std::vector<std::string>{"Systemfehler.  Code: 5.\r\nZugriff verweigert."});
+  // In English; the system's own words stay as the system gave them.
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"System Error.  Code: 5.\r\nZugriff verweigert."});
   EXPECT_EQ(view.Text(Control::kScreen), "1 - 1024  x 768");
   EXPECT_EQ(view.Text(Control::kMouse), "1 - -300 45");  // kept from the last good tick
 
@@ -233,7 +276,7 @@ TEST_F(WindowModelTest, StatusLinesFollowTheDesktopAndARefusalShowsOneBox) {
   desktop.SetCursorReadFailure(true, 0, "");
   model->RefreshStatus();
   ASSERT_EQ(view.boxes.size(), 2u);
-  EXPECT_EQ(view.boxes[1], "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen.");
+  EXPECT_EQ(view.boxes[1], "A call to an operating system function failed.");
 }
 
 TEST_F(WindowModelTest, LinesFollowTheTextAsTheControlHoldsIt) {
@@ -328,6 +371,91 @@ TEST_F(WindowModelTest, ReferenceWindowsArePlacedAtTheirFirstShowOnly) {
   EXPECT_EQ(view.shows, (std::vector<std::pair<Reference, bool>>{{Reference::kKeycodes, true},
                                                                  {Reference::kAscii, true},
                                                                  {Reference::kKeycodes, false}}));
+}
+
+TEST_F(WindowModelTest, StringsShowAsUtf8WhereTheyAreAndOtherBytesAsBefore) {
+  Open();
+  view.log.clear();
+  // One datagram: a UTF-8 string, a Windows-1252 one, and UTF-8 bytes left for the dump.
+  const Bytes datagram = Concat({OscString("/label"), OscString(",ss"),
+                                 OscString("Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen"),
+                                 OscString("Gr\xFC\xDF" "e"), {0xC3, 0xBC, 0x41, 0x42}});
+  ASSERT_TRUE(SendAndWaitForLines(port, datagram, 7));
+  model->Log().Flush();
+  const std::vector<std::string> lines = Lines(view.log);
+  ASSERT_GE(lines.size(), 7u);
+  // Sizes as received; each string shown as its sender meant it; the dump one byte a character.
+  EXPECT_EQ(lines[0].substr(0, 19), "Message, Size:  48 ");
+  EXPECT_EQ(lines[4], "String: Gr\u00fc\u00dfe aus M\u00fcnchen");
+  EXPECT_EQ(lines[5], "String: Gr\u00fc\u00dfe");
+  EXPECT_EQ(lines[6], "C3 BC 41 42 - \u00c3\u00bcAB ");
+}
+
+TEST_F(WindowModelTest, ARefusedSenderIsNamedOnceInTheLog) {
+  WindowOptions options;
+  options.allow = {net::AddressRange{0x7F000002u, 32}};  // 127.0.0.2 only; the test sends as .1
+  Open(std::move(options));
+  view.log.clear();
+  sender.SendTo(port, OscString("/refused"));
+  sender.SendTo(port, OscString("/refused"));
+  ASSERT_TRUE(RunUntil([&] { return !view.log.empty(); }));
+  model->Log().Flush();
+  EXPECT_EQ(view.log, "Refused datagrams from 127.0.0.1 (not in --allow)\n");
+}
+
+// What the user sets in the window comes back at the next start; what was given at start wins;
+// Cursorcontrol never comes back.
+TEST_F(WindowModelTest, SettingsAreRememberedForTheNextStart) {
+  MemoryStore store;
+  const int remembered = FreeUdpPort();
+  {
+    WindowOptions options;
+    options.settingsStore = &store;
+    Open(std::move(options));
+    model->SetPortClicked(std::to_string(remembered));
+    model->MonitorToggled(false);
+    model->CursorControlToggled(true);
+    model->SourceChosen(Control::kXSource, 5);
+    model->SourceChosen(Control::kYSource, 6);
+    model->SourceChosen(Control::kLeftSource, 9);
+    model->WindowPlaced({30, 40, 350, 500});
+    model.reset();
+  }
+  struct Case {
+    const char* what;
+    bool portGiven;
+    bool monitorGiven;
+    bool reset;
+    bool portBack, monitorBack;
+  };
+  const Case cases[] = {
+      {"plain start", false, false, false, true, true},
+      {"--port and --no-monitor given", true, true, false, false, false},
+      {"--reset-settings", false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowOptions options;
+    options.settingsStore = &store;
+    options.portGiven = c.portGiven;
+    options.defaultPort = c.portGiven ? FreeUdpPort() : port;
+    options.monitorGiven = c.monitorGiven;
+    options.monitor = !c.monitorGiven;
+    options.resetSettings = c.reset;
+    view.switches.clear();
+    view.choices.clear();
+    model = std::make_unique<WindowModel>(view, view, desktop, osc::RegionalSettings{}, options);
+    view.Attach(*model);
+    model->Start();
+    EXPECT_EQ(model->ListeningPort() == remembered, c.portBack);
+    EXPECT_EQ(view.switches.at(Control::kMonitor), c.monitorBack ? false : !c.monitorGiven);
+    EXPECT_FALSE(view.switches.at(Control::kCursorControl));
+    EXPECT_FALSE(model->CursorSettings().cursorControl);
+    EXPECT_EQ(view.choices.at(Control::kXSource), c.reset ? 0 : 5);
+    EXPECT_EQ(view.choices.at(Control::kLeftSource), c.reset ? 5 : 9);
+    EXPECT_EQ(model->RememberedPlace().has_value(), !c.reset);
+    model.reset();
+  }
 }
 
 TEST(ErrorBoxRule, EveryEscapingErrorIsShownOnceWithTheFullStopRule) {

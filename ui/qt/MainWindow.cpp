@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "ui/qt/ErrorBox.h"
@@ -74,8 +75,13 @@ MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings setti
   connect(statusTimer_, &QTimer::timeout, this, [this] { model_->RefreshStatus(); });
   statusTimer_->start();
 
-  // Design size; the width is kept from the first resize on.
+  // Design size; the width is kept from the first resize on. Where the user left the window
+  // last time, if that was remembered; else the system places it.
   resize(window::kMainWindowWidth, window::kMainWindowDesignHeight);
+  if (const std::optional<window::WindowPlace> place = model_->RememberedPlace()) {
+    move(place->left, place->top);
+    resize(place->width, place->height);
+  }
   DockGroups();
 
   model_->Start();
@@ -87,7 +93,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::End() {
-  if (model_) model_->End();
+  if (!model_) return;
+  if (!placeReported_) {
+    placeReported_ = true;
+    model_->WindowPlaced({x(), y(), width(), height()});
+  }
+  model_->End();
 }
 
 void MainWindow::BuildControls() {

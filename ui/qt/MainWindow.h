@@ -72,6 +72,7 @@ class MainWindow final : public QWidget, private window::WindowView {
   KeycodesWindow* keycodes_ = nullptr;
   AsciiWindow* ascii_ = nullptr;
   std::unique_ptr<window::WindowModel> model_;
+  bool placeReported_ = false;
 };
 
 }  // namespace zeltrak::ui::qt

@@ -32,7 +32,8 @@ ReferenceWindow::ReferenceWindow(window::Reference which, Qt::WindowFlags flags,
   text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Both lists are longer than their window: the scroll bar shows there is more, and reaches it.
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   if (design.toolWindow) {
     setFixedSize(design.clientWidth, design.clientHeight);

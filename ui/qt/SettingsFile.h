@@ -1,0 +1,22 @@
+#pragma once
+// Where the Qt window keeps what the window model remembers: QSettings in the user's XDG
+// config folder ($XDG_CONFIG_HOME/zeltrak/zeltrak.conf, ~/.config by default).
+
+#include <QSettings>
+
+#include "window/Settings.h"
+
+namespace zeltrak::ui::qt {
+
+class SettingsFile : public window::SettingsStore {
+ public:
+  SettingsFile();
+  std::optional<std::string> Read(std::string_view key) override;
+  void Write(std::string_view key, std::string_view value) override;
+  void Forget() override;
+
+ private:
+  QSettings settings_;
+};
+
+}  // namespace zeltrak::ui::qt

@@ -1,0 +1,35 @@
+#pragma once
+// The window's messages in the user's language, all in this one place: English, and the German
+// texts as they stand for German-speaking users. The layers below raise their errors with
+// the German texts; the window puts each into the user's language just before it shows it.
+// Trace lines are no messages: they stay byte for byte as they are.
+
+#include <string>
+#include <string_view>
+
+#include "locale/UserLanguage.h"
+
+namespace zeltrak::window {
+
+using locale::Language;
+
+// An error text raised below (the socket texts, "Socket-Fehler # %d" CR LF text, "Systemfehler.
+// Code: %d." CR LF the system's words, "Unbekannter Fehler") in the language; a text the table
+// does not know stays as it is.
+std::string InLanguage(std::string_view germanText, Language language);
+
+// The Port line while nothing is bound.
+std::string NotBoundText(Language language);
+
+// A listener that could not be started: where (an empty address is every local address), and
+// the error's text in the language.
+std::string CannotListenText(Language language, std::string_view address, int port,
+                             std::string_view reason);
+
+// Set Port refused the port entry's text: it is no whole number, or one outside 0 to 65535.
+std::string NotAPortText(Language language, std::string_view entryText, bool wholeNumber);
+
+// Datagrams from a sender outside --allow were dropped; `last` when later refusals go unnamed.
+std::string RefusedSenderText(Language language, std::string_view address, bool last);
+
+}  // namespace zeltrak::window
