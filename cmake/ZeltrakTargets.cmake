@@ -25,6 +25,15 @@ if(ZELTRAK_SANITIZE)
   target_compile_options(zeltrak_sanitizers INTERFACE ${zeltrak_sanitizer_flags})
   target_link_options(zeltrak_sanitizers INTERFACE ${zeltrak_sanitizer_flags})
 endif()
+# ThreadSanitizer when ZELTRAK_TSAN is on; it cannot share a build with AddressSanitizer.
+if(ZELTRAK_TSAN)
+  if(ZELTRAK_SANITIZE)
+    message(FATAL_ERROR "ZELTRAK_TSAN and ZELTRAK_SANITIZE exclude each other")
+  endif()
+  set(zeltrak_tsan_flags -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(zeltrak_sanitizers INTERFACE ${zeltrak_tsan_flags})
+  target_link_options(zeltrak_sanitizers INTERFACE ${zeltrak_tsan_flags})
+endif()
 
 # zeltrak_target(<target> [HEADERS <header>...])
 #

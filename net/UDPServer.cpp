@@ -1,5 +1,6 @@
 #include "net/UDPServer.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +24,9 @@ constexpr auto kMaxTurn = std::chrono::milliseconds(20);
 // thread: seconds of a flood of small datagrams. When it is full the thread stops reading and
 // the system's buffer takes the rest, as it would without the thread.
 constexpr std::size_t kQueueBytes = 16 * 1024 * 1024;
+// What the queue and the batch being handed over keep between bursts: steady traffic fits, and
+// storage a burst grew beyond it is given back once the burst is handed over.
+constexpr std::size_t kSteadyQueueBytes = 256 * 1024;
 // Datagrams taken from a socket with one system call.
 constexpr std::size_t kReceiveBatch = DatagramSocket::kMostPerBatch;
 // How often the receive thread looks at its stop flag when nothing wakes it.
@@ -67,6 +71,11 @@ class UDPServer::Receiver {
   bool HasQueued() {
     const std::lock_guard<std::mutex> lock(mutex_);
     return !queue_.empty();
+  }
+
+  std::size_t QueueCapacity() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.capacity();
   }
 
   // Moves every queued record into `into` (which must be empty) and gives the queue the old
@@ -134,6 +143,11 @@ class UDPServer::Receiver {
       }
       const RecordHeader header{static_cast<std::uint32_t>(size), infos[i].address, infos[i].port};
       const std::size_t at = queue_.size();
+      // Grown by doubling, but not past the bound, which doubling would overshoot by half.
+      if (at + sizeof header + size > queue_.capacity()) {
+        queue_.reserve(
+            std::max(at + sizeof header + size, std::min(2 * queue_.capacity(), kQueueBytes)));
+      }
       queue_.resize(at + sizeof header + size);
       std::memcpy(queue_.data() + at, &header, sizeof header);
       std::memcpy(queue_.data() + at + sizeof header, buffers.data() + i * bufferBytes_, size);
@@ -226,6 +240,11 @@ int UDPServer::BoundPort() const {
   return sockets_.front().LocalPort();
 }
 
+std::size_t UDPServer::QueueBytesHeld() const {
+  if (receiver_ == nullptr) return batch_->bytes.capacity();
+  return batch_->bytes.capacity() + receiver_->QueueCapacity();
+}
+
 bool UDPServer::Waiting() const {
   if (receiver_ == nullptr) return false;
   return batch_->offset < batch_->bytes.size() || receiver_->HasQueued();
@@ -251,6 +270,10 @@ void UDPServer::Drain() {
     }
     if (batch->offset >= batch->bytes.size()) {
       batch->bytes.clear();
+      // The queue gets this storage in exchange; after a burst neither keeps its grown size.
+      if (batch->bytes.capacity() > kSteadyQueueBytes) {
+        std::vector<std::uint8_t>().swap(batch->bytes);
+      }
       batch->offset = 0;
       if (!receiver_->Take(batch->bytes)) {
         more = false;

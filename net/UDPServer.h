@@ -71,6 +71,10 @@ class UDPServer {
   // between small pieces of other work on the GUI thread, which then lets them go first.
   bool Waiting() const;
 
+  // Bytes of storage the receive queue and the batch being handed over hold: up to the queue's
+  // bound during a burst, a small steady size again once it is handed over.
+  std::size_t QueueBytesHeld() const;
+
   // Datagrams dropped because they were empty, longer than the buffer, failed to receive, or
   // made the handler throw.
   std::uint64_t DroppedCount() const { return dropped_.load(std::memory_order_relaxed); }

@@ -13,4 +13,8 @@ std::unique_ptr<input::DesktopInput> OpenLiveDesktop();
 // Makes standard output write the bytes it is given; Windows would turn "\n" into "\r\n".
 void UseBinaryStandardOutput();
 
+// Whether standard output is a terminal (or console), which acts on control characters; a file
+// or a pipe takes the bytes as they are.
+bool StandardOutputIsTerminal();
+
 }  // namespace zeltrak::tools

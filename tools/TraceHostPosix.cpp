@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "tools/TraceHost.h"
 
 namespace zeltrak::tools {
@@ -7,5 +9,7 @@ std::unique_ptr<input::DesktopInput> OpenLiveDesktop() { return nullptr; }
 
 // POSIX streams write bytes as they are.
 void UseBinaryStandardOutput() {}
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace zeltrak::tools

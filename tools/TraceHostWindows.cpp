@@ -16,4 +16,6 @@ std::unique_ptr<input::DesktopInput> OpenLiveDesktop() {
 // The trace is the same bytes on every system, line ends included.
 void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
+bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+
 }  // namespace zeltrak::tools

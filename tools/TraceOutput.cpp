@@ -5,11 +5,34 @@
 
 namespace zeltrak::tools {
 
-void LineBuffer::WriteLine(std::string_view line) {
+bool IsTerminalControl(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+         byte == 0x90 || byte == 0x9D;
+}
+
+void LineBuffer::AppendText(std::string_view bytes) {
   if (raw_) {
-    pending_ += line;
+    pending_ += bytes;
   } else {
-    locale::AppendUtf8FromWindows1252(pending_, line);
+    locale::AppendUtf8FromWindows1252(pending_, bytes);
+  }
+}
+
+void LineBuffer::WriteLine(std::string_view line) {
+  if (!escapeControls_) {
+    AppendText(line);
+  } else {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if (!IsTerminalControl(byte)) continue;
+      AppendText(line.substr(from, i - from));
+      const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      pending_.append(escape, sizeof escape);
+      from = i + 1;
+    }
+    AppendText(line.substr(from));
   }
   pending_ += '\n';
 }

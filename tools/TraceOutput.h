@@ -16,11 +16,15 @@ namespace zeltrak::tools {
 
 class LineBuffer {
  public:
-  explicit LineBuffer(bool raw) : raw_(raw) {}
+  // `escapeControls` for a terminal: control characters from the wire would act on it
+  // (retitle, recolour, move the cursor, break a line), so they are shown as \xHH instead.
+  explicit LineBuffer(bool raw, bool escapeControls = false)
+      : raw_(raw), escapeControls_(escapeControls) {}
 
   // The monitor is always on: showing the trace is the tool's whole purpose.
   bool MonitorOn() { return true; }
-  // A trace line, Windows-1252, decoded to UTF-8 unless raw.
+  // A trace line, Windows-1252, decoded to UTF-8 unless raw; on a terminal its control
+  // characters escaped (see IsTerminalControl).
   void WriteLine(std::string_view line);
   // A line of the tool's own, already in the output's encoding.
   void WriteOwnLine(std::string_view line);
@@ -28,9 +32,16 @@ class LineBuffer {
   bool FlushTo(std::FILE* stream);
 
  private:
+  void AppendText(std::string_view bytes);
+
   bool raw_;
+  bool escapeControls_;
   std::string pending_;
 };
+
+// The Windows-1252 bytes a terminal takes as control characters: C0, DEL, and the five bytes
+// the code page leaves unassigned, which decode to C1 controls.
+bool IsTerminalControl(unsigned char byte);
 
 // With `print` set, runs the cursor and key commands on a recording desktop and writes the
 // calls they made; without, does nothing. Given a `live` desktop, the commands act on it, it

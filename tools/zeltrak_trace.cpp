@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
 
   zeltrak::osc::DatagramWalker walker(zeltrak::locale::SystemRegionalSettings());
   zeltrak::osc::ArgumentSlots slots;
-  zeltrak::tools::LineBuffer out(options.raw);
+  // A terminal would act on control characters from the wire; a file or a pipe gets the bytes
+  // as they came, for tools that read them.
+  zeltrak::tools::LineBuffer out(options.raw, zeltrak::tools::StandardOutputIsTerminal());
   const zeltrak::input::CursorSettings settings{true, options.sourceX, options.sourceY,
                                                 options.sourceLeft};
   zeltrak::tools::ActionPrinter handler(out, options.actions, settings, options.screenWidth,

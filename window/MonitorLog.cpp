@@ -74,16 +74,25 @@ std::string_view MonitorLog::QueuedLine(int index) const {
   return std::string_view(bytes_).substr(begin, ends_[index] - begin);
 }
 
+std::size_t MonitorLog::QueuedBytesFrom(int index) const {
+  const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
+  return bytes_.size() - begin + (ends_.size() - static_cast<std::size_t>(index));
+}
+
 void MonitorLog::AddLine(std::string_view line, bool wireText) {
   bytes_.append(line);
   ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
   wireText_.push_back(wireText);
-  if (PendingCount() > kMonitorLogMaxLines) {
-    // Only the newest lines would survive the trimming; skip the others now.
-    next_ = static_cast<int>(ends_.size()) - kMonitorLogMaxLines;
-    replaceAll_ = true;
-    if (next_ >= kMonitorLogMaxLines) DropAppended();  // keeps the queue's memory bounded
-  }
+  // Only the newest lines within both bounds would survive the trimming; skip the others now,
+  // so they never become the control's text.
+  const int count = static_cast<int>(ends_.size());
+  int first = std::max(next_, count - kMonitorLogMaxLines);
+  while (first < count - 1 && QueuedBytesFrom(first) > pacing_.maxBytes) ++first;
+  if (first == next_) return;
+  next_ = first;
+  replaceAll_ = true;
+  // Keeps the queue's memory bounded.
+  if (next_ >= kMonitorLogMaxLines || ends_[next_ - 1] >= pacing_.maxBytes) DropAppended();
 }
 
 void MonitorLog::DropAppended() {
@@ -102,6 +111,7 @@ void MonitorLog::Take(bool yieldToInput) {
   if (PendingCount() == 0) return;
   if (replaceAll_) {
     view_.ClearLog();
+    ForgetShown();
     replaceAll_ = false;
   }
   const Clock::time_point start = Clock::now();
@@ -111,7 +121,7 @@ void MonitorLog::Take(bool yieldToInput) {
                                : pacing_.linesPerEdit;
   bool yielded = false;
   do {
-    AppendEdit(std::min(count, next_ + linesPerEdit));
+    AppendEdit(EditEnd(linesPerEdit));
     yielded = yieldToInput && next_ < count && inputWaiting_();
   } while (!yielded && next_ < count && MsSince(start) < pacing_.msPerTurn);
   TrimToBound();
@@ -132,10 +142,41 @@ void MonitorLog::Take(bool yieldToInput) {
 }
 
 void MonitorLog::TrimToBound() {
+  const int lines = view_.LogLineCount();
   // One more line than the bound: the empty one behind the last line break.
-  const int excess = view_.LogLineCount() - (kMonitorLogMaxLines + 1);
-  if (excess <= pacing_.trimSlack) return;
+  const int lineExcess = lines - (kMonitorLogMaxLines + 1);
+  // Lines the log did not put in (the first blank one, text the user typed) stand above its
+  // own, the oldest, and go first.
+  const int others = std::max(0, lines - 1 - static_cast<int>(shownSizes_.size()));
+  int byteExcess = 0;
+  for (std::size_t bytes = shownBytes_; bytes > pacing_.maxBytes;) {
+    bytes -= shownSizes_[static_cast<std::size_t>(byteExcess++)];
+  }
+  if (byteExcess > 0) byteExcess += others;
+  const int excess =
+      std::min(std::max(lineExcess > pacing_.trimSlack ? lineExcess : 0, byteExcess), lines - 1);
+  if (excess <= 0) return;
   view_.RemoveFirstLogLines(excess);
+  for (int i = others; i < excess && !shownSizes_.empty(); ++i) {
+    shownBytes_ -= shownSizes_.front();
+    shownSizes_.pop_front();
+  }
+}
+
+int MonitorLog::EditEnd(int lines) const {
+  const int last = std::min(static_cast<int>(ends_.size()), next_ + lines);
+  const std::uint32_t begin = next_ == 0 ? 0 : ends_[next_ - 1];
+  int end = next_ + 1;
+  while (end < last &&
+         ends_[end] - begin + static_cast<std::uint32_t>(end - next_ + 1) <= pacing_.bytesPerEdit) {
+    ++end;
+  }
+  return end;
+}
+
+void MonitorLog::ForgetShown() {
+  shownSizes_.clear();
+  shownBytes_ = 0;
 }
 
 void MonitorLog::AppendEdit(int end) {
@@ -146,6 +187,9 @@ void MonitorLog::AppendEdit(int end) {
   bool endsWithBreak = view_.LogEndsWithLineBreak();
   edit_.clear();
   for (int i = next_; i < end; ++i) {
+    const std::uint32_t size = static_cast<std::uint32_t>(QueuedLine(i).size()) + 1;
+    shownSizes_.push_back(size);
+    shownBytes_ += size;
     const std::string line = ScreenText(QueuedLine(i), wireText_[i]);
     if (endsWithBreak) {
       edit_ += line;
@@ -169,6 +213,7 @@ void MonitorLog::Clear() {
   StopTimer();
   due_.reset();
   view_.ClearLog();
+  ForgetShown();
 }
 
 }  // namespace zeltrak::window

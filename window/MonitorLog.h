@@ -5,7 +5,9 @@
 // keeps, so the log's cost per second is bounded whatever the arrival rate.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,13 +20,23 @@ namespace zeltrak::window {
 
 // The newest lines the log keeps; older ones are dropped so memory stays bounded.
 inline constexpr int kMonitorLogMaxLines = 100000;
+// And the characters it keeps (the lines' bytes as they came, a line break counted as one):
+// 16 MiB, about 32 MB as a control's UTF-16 text plus the lines' bookkeeping, so that however
+// long the lines a sender makes, the program stays under about 256 MB. The oldest lines go
+// first, as for the line bound.
+inline constexpr std::size_t kMonitorLogMaxBytes = 16 * 1024 * 1024;
+// Most characters put into the log in one edit, so an edit of long lines stays as short as one
+// of ordinary lines.
+inline constexpr std::size_t kMonitorLogBytesPerEdit = 256 * 1024;
 // Most lines put into the log in one edit, and the time one take may spend on edits; a
 // flood's remainder follows a frame later, so the window keeps answering and handling
 // datagrams in between.
 inline constexpr int kMonitorLogLinesPerEdit = 2000;
 inline constexpr int kMonitorLogMsPerTurn = 25;
-// Takes are at least this far apart (a frame rate of 25 per second).
-inline constexpr int kMonitorLogFrameMs = 40;
+// Takes are at least this far apart: ten a second, as often as a person can follow the text,
+// and every take is an edit and a repaint; lines after a pause still show at once. (At 25 a
+// second the takes of a stream of 100 datagrams a second cost more than the datagrams.)
+inline constexpr int kMonitorLogFrameMs = 100;
 // A take that comes due while datagrams are arriving waits until none has come for this long,
 // so a burst's commands are not held up behind an edit and a repaint; it waits at most
 // kMonitorLogMaxWaitMs beyond its frame, so a stream that never pauses still sees the log move.
@@ -43,6 +55,8 @@ struct LogPacing {
   // Lines beyond the bound the control may hold before it is trimmed back to the bound, for
   // controls whose every trim is dear.
   int trimSlack = 0;
+  std::size_t maxBytes = kMonitorLogMaxBytes;
+  std::size_t bytesPerEdit = kMonitorLogBytesPerEdit;
 };
 
 class MonitorLog {
@@ -104,11 +118,21 @@ class MonitorLog {
   std::optional<Clock::time_point> due_;
   std::function<bool()> inputWaiting_;
   std::string edit_;  // the text of one edit, kept for its capacity
+  // The sizes of the lines put into the control (line break included), oldest first, and their
+  // sum: what the byte budget trims by. Text the user typed is not counted.
+  std::deque<std::uint32_t> shownSizes_;
+  std::size_t shownBytes_ = 0;
 
   void StartTimer(int ms);
   void StopTimer();
   void Take(bool yieldToInput);
   std::string_view QueuedLine(int index) const;
+  // Bytes of the queued lines from `index` on, a line break each.
+  std::size_t QueuedBytesFrom(int index) const;
+  // Where an edit from next_ ends: at most `lines` lines and bytesPerEdit bytes, but one line
+  // at least.
+  int EditEnd(int lines) const;
+  void ForgetShown();
   void AppendEdit(int end);
   void TrimToBound();
   void DropAppended();

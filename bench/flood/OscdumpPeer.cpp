@@ -16,9 +16,8 @@
 extern char** environ;
 
 namespace zeltrak::bench {
-namespace {
 
-bool PortTaken(int port) {
+bool UdpPortTaken(int port) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in local{};
   local.sin_family = AF_INET;
@@ -28,6 +27,8 @@ bool PortTaken(int port) {
   ::close(fd);
   return taken;
 }
+
+namespace {
 
 double CpuMilliseconds(const rusage& usage) {
   return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
@@ -66,7 +67,7 @@ OscdumpPeer::OscdumpPeer(int port) {
   });
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!PortTaken(port)) {
+  while (!UdpPortTaken(port)) {
     if (std::chrono::steady_clock::now() > deadline) {
       Stop();
       throw std::runtime_error("oscdump did not take port " + portText);

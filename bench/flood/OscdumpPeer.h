@@ -9,6 +9,9 @@
 
 namespace zeltrak::bench {
 
+// Whether a UDP port is bound by some socket on this machine (a bind to it fails).
+bool UdpPortTaken(int port);
+
 class OscdumpPeer {
  public:
   // Starts `oscdump -L <port>` and waits (at most 3 s) until it holds the port.
@@ -18,6 +21,7 @@ class OscdumpPeer {
   OscdumpPeer& operator=(const OscdumpPeer&) = delete;
 
   long Lines() const { return lines_.load(); }
+  pid_t Pid() const { return pid_; }
   // Ends the program and returns the CPU time it used, in milliseconds.
   double Stop();
 

@@ -1,5 +1,6 @@
 #include "bench/window/XClients.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,9 +35,9 @@ MotionWatcher::MotionWatcher(const std::string& displayName) : x_(std::make_uniq
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.event_mask = PointerMotionMask;
-  x_->window = XCreateWindow(x_->display, root, 0, 0, kScreenWidth, kScreenHeight, 0,
-                             CopyFromParent, InputOnly, CopyFromParent,
-                             CWOverrideRedirect | CWEventMask, &attributes);
+  x_->window =
+      XCreateWindow(x_->display, root, 0, 0, kScreenWidth, kScreenHeight, 0, CopyFromParent,
+                    InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
   XMapRaised(x_->display, x_->window);
   XSync(x_->display, False);
   seen_.reserve(1 << 16);
@@ -127,6 +128,123 @@ void MinimalWarper::Run() {
       XFlush(x_->display);
       warped_.fetch_add(1);
     }
+  }
+}
+
+struct WindowPinger::X {
+  Display* display = nullptr;
+  Atom protocols = 0;
+  Atom ping = 0;
+};
+
+namespace {
+
+// The top-level window of `pid` below `root`, or 0.
+Window WindowOfProcess(Display* display, Window root, long pid) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XWindowAttributes attributes{};
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr && items == 1 &&
+        static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid &&
+        XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
+      found = children[i];
+    }
+    if (data != nullptr) XFree(data);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+WindowPinger::WindowPinger(const std::string& displayName, long pid, int intervalMs)
+    : x_(std::make_unique<X>()), intervalMs_(intervalMs) {
+  x_->display = XOpenDisplay(displayName.c_str());
+  if (x_->display == nullptr) throw std::runtime_error("pinger: cannot open the display");
+  x_->protocols = XInternAtom(x_->display, "WM_PROTOCOLS", False);
+  x_->ping = XInternAtom(x_->display, "_NET_WM_PING", False);
+  const Window root = DefaultRootWindow(x_->display);
+  // Answers go to the root window's structure (Qt) or substructure listeners, as window
+  // managers are.
+  XSelectInput(x_->display, root, StructureNotifyMask | SubstructureNotifyMask);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((window_ = WindowOfProcess(x_->display, root, pid)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    ::usleep(20000);
+  }
+  thread_ = std::thread([this] { Run(); });
+}
+
+WindowPinger::~WindowPinger() {
+  Stop();
+  XCloseDisplay(x_->display);
+}
+
+std::vector<double> WindowPinger::Stop() {
+  if (thread_.joinable()) {
+    stop_ = true;
+    thread_.join();
+    if (waiting_) {
+      answers_.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pending_)
+              .count());
+      waiting_ = false;
+    }
+  }
+  return answers_;
+}
+
+void WindowPinger::Run() {
+  if (window_ == 0) return;
+  Display* display = x_->display;
+  const Window root = DefaultRootWindow(display);
+  long stamp = 0;
+  auto nextPing = std::chrono::steady_clock::now();
+  pollfd pfd{ConnectionNumber(display), POLLIN, 0};
+  while (!stop_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!waiting_ && now >= nextPing) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window_;
+      event.xclient.message_type = x_->protocols;
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(x_->ping);
+      event.xclient.data.l[1] = ++stamp;
+      event.xclient.data.l[2] = static_cast<long>(window_);
+      XSendEvent(display, window_, False, NoEventMask, &event);
+      XFlush(display);
+      pending_ = now;
+      waiting_ = true;
+      nextPing = now + std::chrono::milliseconds(intervalMs_);
+    }
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == ClientMessage && event.xclient.window == root &&
+          static_cast<Atom>(event.xclient.data.l[0]) == x_->ping &&
+          event.xclient.data.l[1] == stamp && waiting_) {
+        answers_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pending_)
+                .count());
+        waiting_ = false;
+      }
+    }
+    ::poll(&pfd, 1, 5);
   }
 }
 

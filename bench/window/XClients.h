@@ -72,4 +72,34 @@ class MinimalWarper {
   std::thread thread_;
 };
 
+// The window manager's liveness check: sends _NET_WM_PING to the top-level window of a
+// process (found by _NET_WM_PID) every `intervalMs` and times each answer, which the
+// process's GUI thread gives. A ping goes out only once the last one was answered, so a
+// stall counts as one long answer.
+class WindowPinger {
+ public:
+  WindowPinger(const std::string& displayName, long pid, int intervalMs);
+  ~WindowPinger();
+  WindowPinger(const WindowPinger&) = delete;
+  WindowPinger& operator=(const WindowPinger&) = delete;
+
+  // Whether the window was found (waits up to 5 s for it).
+  bool Found() const { return window_ != 0; }
+  // Stops pinging; answer times in milliseconds, a ping still unanswered counted as waiting
+  // until now.
+  std::vector<double> Stop();
+
+ private:
+  struct X;
+  void Run();
+  std::unique_ptr<X> x_;
+  unsigned long window_ = 0;
+  int intervalMs_;
+  std::atomic<bool> stop_{false};
+  std::vector<double> answers_;
+  std::chrono::steady_clock::time_point pending_{};
+  bool waiting_ = false;
+  std::thread thread_;
+};
+
 }  // namespace zeltrak::bench

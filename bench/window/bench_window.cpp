@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "bench/flood/OscdumpPeer.h"
+#include "bench/window/BenchSupport.h"
 #include "bench/window/XClients.h"
 #include "input/x11/X11Desktop.h"
 #include "input/x11/testing/PrivateXServer.h"
@@ -67,21 +68,10 @@ using Bytes = std::vector<std::uint8_t>;
 using zeltrak::bench::kScreenHeight;
 using zeltrak::bench::kScreenWidth;
 using zeltrak::bench::Target;
-
-void AppendFloat(Bytes& d, float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, 4);
-  for (int shift = 24; shift >= 0; shift -= 8)
-    d.push_back(static_cast<std::uint8_t>(bits >> shift));
-}
-
-// "/CURSOR ,ff x y": 20 bytes.
-Bytes CursorDatagram(float x, float y) {
-  Bytes d = {'/', 'C', 'U', 'R', 'S', 'O', 'R', 0, ',', 'f', 'f', 0};
-  AppendFloat(d, x);
-  AppendFloat(d, y);
-  return d;
-}
+using zeltrak::bench::AppendFloat;
+using zeltrak::bench::CursorDatagram;
+using zeltrak::bench::LoadAverage;
+using zeltrak::bench::SocketDrops;
 
 // "/1/fader1 ,f v": 20 bytes, a message that is no command.
 Bytes FaderDatagram(float v) {
@@ -131,32 +121,6 @@ struct Sender {
   int fd = -1;
   int ownPort = 0;
 };
-
-// The receive-buffer drops of the socket bound to `port`, from /proc/net/udp (-1: not found).
-long SocketDrops(int port) {
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);  // header
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local;
-    fields >> slot >> local;
-    if (local.size() < 5 || local.substr(local.size() - 5) != wanted) continue;
-    std::string field, last;
-    while (fields >> field) last = field;
-    return std::stol(last);
-  }
-  return -1;
-}
-
-std::string Uptime() {
-  std::ifstream load("/proc/loadavg");
-  std::string a, b, c;
-  load >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
 
 // The window as the program builds it, listening on a free port; every datagram it hands to
 // the window is counted on the way.
@@ -456,13 +420,13 @@ int Flood(zeltrak::input::DesktopInput& desktop, const std::string& displayName,
               options.rate, options.seconds, options.cursor ? "on" : "off");
   int met = 0;
   for (int run = 1; run <= options.runs; ++run) {
-    std::printf("load average %s\n", Uptime().c_str());
+    std::printf("load average %s\n", LoadAverage().c_str());
     if (RunFloodOnce(desktop, options, run)) ++met;
     if (options.peer) RunPeerOnce(options, run);
     if (options.peer && options.cursor) RunWarperOnce(desktop, displayName, options, run);
     std::fflush(stdout);
   }
-  std::printf("goal met in %d of %d runs; load average %s\n", met, options.runs, Uptime().c_str());
+  std::printf("goal met in %d of %d runs; load average %s\n", met, options.runs, LoadAverage().c_str());
   return met == options.runs ? 0 : 2;
 }
 
@@ -533,7 +497,7 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
   std::printf(
       "latency: 100 moves/s, 20 other datagrams before each, %d rounds of 1 s each; "
       "load average %s\n",
-      seconds, Uptime().c_str());
+      seconds, LoadAverage().c_str());
   for (int round = 0; round < seconds; ++round) {
     for (const bool zeltrak : {true, false}) {
       std::vector<Move> moves;
@@ -579,11 +543,11 @@ int Latency(zeltrak::input::DesktopInput& desktop, const std::string& displayNam
   print("  of which: sent to handed over", handOver, 0);
   const double ratio = Percentile(ours, 0.5) / std::max(Percentile(floor, 0.5), 0.001);
   const double p99 = Percentile(ours, 0.99);
-  const bool ok = ratio <= 1.5 && p99 < 3000 && oursMissed == 0 && !ours.empty();
+  const bool ok = ratio <= 1.3 && p99 < 3000 && oursMissed == 0 && !ours.empty();
   std::printf(
-      "p50 ratio %.2fx (goal <= 1.5x), p99 %.0f us (goal < 3000 us), missed %d: %s; "
+      "p50 ratio %.2fx (goal <= 1.3x), p99 %.0f us (goal < 3000 us), missed %d: %s; "
       "load average %s\n",
-      ratio, p99, oursMissed, ok ? "goal met" : "goal NOT met", Uptime().c_str());
+      ratio, p99, oursMissed, ok ? "goal met" : "goal NOT met", LoadAverage().c_str());
   return ok ? 0 : 2;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -25,6 +26,8 @@ namespace {
 
 // X's logical buttons in the order of MouseButton: left, right, middle, back, forward.
 constexpr std::array<unsigned int, kMouseButtonCount> kButtons{1, 3, 2, 8, 9};
+// Longest time the backend goes without reading the connection while it is used.
+constexpr int kReadEveryMs = 200;
 
 struct Rect {
   std::int32_t x = 0;
@@ -104,7 +107,7 @@ class X11Desktop final : public DesktopInput {
     // X addresses keys by keycode; the scan code has no meaning here.
     const unsigned long keysym = KeySymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
-    ReadPendingEvents();  // a keymap change must be seen before the look-up
+    TakeEvents();  // a keymap change must be seen before the look-up
     // Xlib searches the unshifted symbols of all keys before the shifted ones, so a symbol
     // that is also the shifted level of another key ("less" on the comma key) finds its own.
     const KeyCode keycode = XKeysymToKeycode(display_, keysym);
@@ -132,7 +135,12 @@ class X11Desktop final : public DesktopInput {
     return up && down;
   }
 
-  void Flush() override { XFlush(display_); }
+  // The end of a batch. Xlib reads what the server sent after every flush, so the events are
+  // in its queue for the next batch without another read.
+  void Flush() override {
+    XFlush(display_);
+    lastRead_ = std::chrono::steady_clock::now();
+  }
 
   // X scrolls in whole notches, clicks of the buttons 4 and 5 (up, down) and 6 and 7 (left,
   // right): the fraction of a notch waits for the next scroll in the same axis.
@@ -149,7 +157,7 @@ class X11Desktop final : public DesktopInput {
   // reads the right one; lending a key twice in one text would break that, so the characters
   // past the spare keys are left out.
   void TypeText(std::u32string_view text) override {
-    ReadPendingEvents();
+    TakeEvents();
     spareKeys_.Survey(display_);
     const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
     std::vector<TypedKey> round;
@@ -216,7 +224,7 @@ class X11Desktop final : public DesktopInput {
 
   // The geometry as of the last configuration event read; re-read only after a change.
   const DesktopGeometry& Geometry() {
-    ReadPendingEvents();
+    TakeEvents();
     if (geometryStale_) {
       geometry_ = ReadGeometry();
       geometryStale_ = false;
@@ -249,10 +257,23 @@ class X11Desktop final : public DesktopInput {
     return g;
   }
 
-  // Takes in what the server sent without blocking and without flushing our own requests, so
-  // queued input is not pushed out before the datagram's Flush.
-  void ReadPendingEvents() {
-    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+  // Handles the events the server sent. Reading the connection costs system calls (failed
+  // reads, mostly), and each batch's Flush reads it anyway; so only what Xlib already read is
+  // handled here, unless nothing was read for kReadEveryMs (a status tick between batches).
+  void TakeEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRead_ >= std::chrono::milliseconds(kReadEveryMs)) {
+      lastRead_ = now;
+      HandleEvents(QueuedAfterReading);
+    } else {
+      HandleEvents(QueuedAlready);
+    }
+  }
+
+  // Without blocking and without flushing our own requests, so queued input is not pushed out
+  // before the batch's Flush.
+  void HandleEvents(int mode) {
+    while (XEventsQueued(display_, mode) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       if (event.type == MappingNotify) {
@@ -277,6 +298,7 @@ class X11Desktop final : public DesktopInput {
   bool saidTooManyLacking_ = false;
   WheelNotches verticalNotches_;
   WheelNotches horizontalNotches_;
+  std::chrono::steady_clock::time_point lastRead_;  // the epoch: the first use reads
 };
 
 }  // namespace

@@ -226,6 +226,41 @@ TEST(UDPServer, BusyGuiThreadLosesNothingThatArrivesMeanwhile) {
   EXPECT_EQ(server.DroppedCount(), 0u);
 }
 
+TEST(UDPServer, QueueGivesBackWhatABurstGrewOnceItIsHandedOver) {
+  // While the first datagram's handler holds the GUI thread, 2,000 datagrams of 4 KiB pile up
+  // in the receive queue; once they are handed over, queue and batch are back to a steady size.
+  constexpr int kBurst = 2000;
+  constexpr std::size_t kBurstBytes = kBurst * std::size_t{4096};
+  LoopServer server;
+  const int port = FreeUdpPort();
+  int handled = 0;
+  std::size_t heldDuringBurst = 0;
+  server.SetOnUDPRead([&](const std::uint8_t*, std::size_t, const std::string&, int) {
+    if (++handled != 1) return;
+    std::thread burst([port] {
+      LoopbackSender sender;
+      for (int i = 0; i < kBurst; ++i) {
+        sender.SendTo(port, Pattern(4096, static_cast<std::uint8_t>(i)));
+        // Paced below what the system's buffer holds, so none is lost on a busy machine.
+        if (i % 8 == 7) std::this_thread::sleep_for(1ms);
+      }
+    });
+    burst.join();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.QueueBytesHeld() < kBurstBytes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+    heldDuringBurst = server.QueueBytesHeld();
+  });
+  ActivateOn(server, port);
+  LoopbackSender first;
+  first.SendTo(port, kCursor);
+
+  ASSERT_TRUE(RunEventsUntil([&] { return handled == kBurst + 1; }, 30s)) << "handled " << handled;
+  EXPECT_GE(heldDuringBurst, kBurstBytes);
+  EXPECT_LE(server.QueueBytesHeld(), std::size_t{512 * 1024});  // twice the steady size
+}
+
 TEST(UDPServer, FloodIsSplitIntoBoundedTurns) {
   RecordingServer rec;
   const int port = FreeUdpPort();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,13 +14,33 @@
 
 namespace zeltrak::tools::testing_support {
 
+namespace {
+
+// A pseudo-terminal in raw mode: [0] the side this process reads, [1] the program's side.
+void OpenRawTerminal(int (&ends)[2]) {
+  ends[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (ends[0] < 0 || ::grantpt(ends[0]) != 0 || ::unlockpt(ends[0]) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  ends[1] = ::open(::ptsname(ends[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios mode{};
+  if (ends[1] < 0 || ::tcgetattr(ends[1], &mode) != 0) throw std::runtime_error("no terminal");
+  ::cfmakeraw(&mode);
+  ::tcsetattr(ends[1], TCSANOW, &mode);
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment, Output output) {
   int outPipe[2];
   int errPipe[2];
-  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+  if (output == Output::kTerminal) {
+    OpenRawTerminal(outPipe);
+  } else if (::pipe2(outPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -97,8 +118,9 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
 }
 
 RunResult RunProgram(const std::vector<std::string>& argv,
-                     const std::vector<std::string>& environment, std::chrono::milliseconds limit) {
-  ChildProcess child(argv, environment);
+                     const std::vector<std::string>& environment, std::chrono::milliseconds limit,
+                     Output output) {
+  ChildProcess child(argv, environment, output);
   RunResult result;
   result.status = child.Wait(limit);
   result.out = child.Out();

@@ -10,11 +10,15 @@
 
 namespace zeltrak::tools::testing_support {
 
+// Where the program's standard output goes: a pipe, or a pseudo-terminal in raw mode (bytes
+// pass unchanged), for programs that behave differently on a terminal.
+enum class Output { kPipe, kTerminal };
+
 class ChildProcess {
  public:
   // `environment` entries ("NAME=value") are added to this process's environment.
   ChildProcess(const std::vector<std::string>& argv,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, Output output = Output::kPipe);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -63,6 +67,7 @@ struct RunResult {
 };
 RunResult RunProgram(const std::vector<std::string>& argv,
                      const std::vector<std::string>& environment = {},
-                     std::chrono::milliseconds limit = std::chrono::seconds(10));
+                     std::chrono::milliseconds limit = std::chrono::seconds(10),
+                     Output output = Output::kPipe);
 
 }  // namespace zeltrak::tools::testing_support

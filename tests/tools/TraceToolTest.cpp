@@ -230,6 +230,22 @@ TEST_F(TraceFilesTest, RawKeepsTheCodePageBytes) {
   EXPECT_EQ(r.out.find("\xC3\xA4"), std::string::npos);
 }
 
+// /T with the string "\x1B[2J\r": clear the screen, back to the line's start.
+const Bytes kControlString = {'/', 'T', 0, 0, ',', 's', 0, 0, 0x1B, '[', '2', 'J', '\r', 0, 0, 0};
+
+TEST_F(TraceFilesTest, ATerminalSeesControlsAsEscapesAPipeTheBytes) {
+  const std::string file = Write("controls", kControlString);
+  const RunResult piped = Trace({file});
+  const RunResult shown = RunProgram({kTrace, file}, kPlainLocale, std::chrono::seconds(10),
+                                     testing_support::Output::kTerminal);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(piped.out.find("\nString: \x1B[2J\r\n"), std::string::npos) << piped.out;
+  std::string expected = piped.out;
+  expected.replace(expected.find("\x1B[2J\r"), 5, "\\x1B[2J\\x0D");
+  EXPECT_EQ(shown.out, expected);
+}
+
 TEST_F(TraceFilesTest, MissingFileStopsAfterTheFilesBeforeIt) {
   const std::string missing = UniquePrefix() + "no_such_file";
   const RunResult r =

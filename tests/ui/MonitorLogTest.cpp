@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <string>
 #include <vector>
@@ -177,6 +178,19 @@ TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
   log.Flush();
   EXPECT_EQ(memo.blockCount(), 2);
   EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("String: a\u240Db\u240Ac\n"));
+}
+
+TEST(MonitorLog, AVeryLongLineStaysWholeOnOneUnwrappedLine) {
+  QPlainTextEdit memo;
+  memo.setPlainText(QString());
+  LogOnTextArea onMemo(memo);
+  const std::string longLine = "/" + std::string(kUnwrappedLineChars + 10, 'A');
+  onMemo.log.AddLine(longLine);
+  onMemo.log.AddLine("Format-Tag: ,");
+  onMemo.log.Flush();
+  EXPECT_EQ(memo.toPlainText().toStdString(), longLine + "\nFormat-Tag: ,\n");
+  EXPECT_TRUE(memo.document()->findBlockByNumber(0).blockFormat().nonBreakableLines());
+  EXPECT_FALSE(memo.document()->findBlockByNumber(1).blockFormat().nonBreakableLines());
 }
 
 TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {

@@ -310,6 +310,7 @@ TEST_F(WindowModelTest, LinesFollowTheTextAsTheControlHoldsIt) {
 TEST_F(WindowModelTest, TheLogKeepsTheNewestLinesInFewEdits) {
   WindowOptions options;
   options.logPacing.linesPerEdit = 50000;
+  options.logPacing.bytesPerEdit = std::size_t{1} << 30;  // edits counted by lines alone
   options.logPacing.msPerTurn = 60000;
   options.logPacing.trimSlack = 1000;
   Open(std::move(options));

@@ -28,7 +28,22 @@ bool LogTextView::LogEndsWithLineBreak() {
 void LogTextView::AppendLogText(std::string_view utf8) {
   QTextCursor cursor(edit_.document());
   cursor.movePosition(QTextCursor::End);
+  const int firstBlock = cursor.blockNumber();
+  // One edit block: the layout sees the new text once, with the long lines' format set.
+  cursor.beginEditBlock();
   cursor.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  // Wrapping a line costs layout time that grows with the square of its length where it has
+  // no blank to break at (a flood of 8,000-character addresses held the window for half a
+  // second at a time), so a line longer than kUnwrappedLineChars stays one line, cut at the
+  // right edge; its text stays whole, to select and copy.
+  for (QTextBlock block = edit_.document()->findBlockByNumber(firstBlock); block.isValid();
+       block = block.next()) {
+    if (block.length() <= kUnwrappedLineChars) continue;
+    QTextBlockFormat format = block.blockFormat();
+    format.setNonBreakableLines(true);
+    QTextCursor(block).setBlockFormat(format);
+  }
+  cursor.endEditBlock();
 }
 
 int LogTextView::LogLineCount() { return edit_.document()->blockCount(); }

@@ -12,6 +12,9 @@ class QPlainTextEdit;
 
 namespace zeltrak::ui::qt {
 
+// Lines longer than this (characters) are not wrapped but cut at the control's right edge.
+inline constexpr int kUnwrappedLineChars = 2000;
+
 class LogTextView final : public window::LogView {
  public:
   explicit LogTextView(QPlainTextEdit& edit);

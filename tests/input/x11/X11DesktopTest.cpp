@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/x11/X11Desktop.h"
@@ -268,6 +269,8 @@ TEST_F(X11DesktopTest, MonitorsFollowRandrAndCoordinatesFollowThePrimary) {
   setMonitor("RIGHT", true, 800, 1120);
   XSync(admin, False);
 
+  // The change is read at the next batch of datagrams, after the last one's Flush.
+  desktop_->Flush();
   EXPECT_EQ(desktop_->MonitorCount(), serverMonitors + 2);
   EXPECT_EQ(desktop_->ScreenWidth(), 1120);
   EXPECT_EQ(desktop_->ScreenHeight(), 1080);
@@ -298,6 +301,8 @@ TEST_F(X11DesktopTest, MonitorsFollowRandrAndCoordinatesFollowThePrimary) {
   XRRDeleteMonitor(admin, root, XInternAtom(admin, "LEFT", False));
   XRRDeleteMonitor(admin, root, XInternAtom(admin, "RIGHT", False));
   XSync(admin, False);
+  // Without a batch (a status tick while no datagram comes), it is read a moment later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(desktop_->MonitorCount(), serverMonitors);
   EXPECT_EQ(desktop_->ScreenWidth(), 1920);
   XCloseDisplay(admin);
