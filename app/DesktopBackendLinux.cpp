@@ -3,13 +3,17 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
+#include "input/portal/BusPortal.h"
 #include "input/uinput/UinputDesktop.h"
+#include "ui/qt/ErrorBox.h"
 #ifdef ZELTRAK_HAVE_X11
 #include "input/x11/X11Desktop.h"
 #endif
@@ -77,7 +81,17 @@ struct Attempt {
   std::string error;
 };
 
-Attempt Open(BackendKind backend) {
+// A portal session the desktop ends later is said once, as a failed start would be.
+void PortalClosed(const std::string& reason) {
+  std::fprintf(stderr,
+               "zeltrak: desktop backend: portal: %s; nothing more is sent to the desktop\n",
+               reason.c_str());
+  QTimer::singleShot(
+      0, [text = "The desktop's remote control (the RemoteDesktop portal) has ended: " + reason +
+                 ". Zeltrak sends nothing more to the desktop."] { ui::qt::ShowErrorBox(text); });
+}
+
+Attempt Open(BackendKind backend, const input::portal::PortalOffer& portal) {
   switch (backend) {
     case BackendKind::kX11:
 #ifdef ZELTRAK_HAVE_X11
@@ -91,6 +105,10 @@ Attempt Open(BackendKind backend) {
 #else
       return {nullptr, "this build has no Wayland backend"};
 #endif
+    }
+    case BackendKind::kPortal: {
+      input::portal::PortalOpening opening = input::portal::OpenPortalDesktop(portal, PortalClosed);
+      return {std::move(opening.desktop), opening.error};
     }
     case BackendKind::kUinput: {
       const QRect desktop = VirtualDesktop();
@@ -119,20 +137,37 @@ OpenedDesktop OpenDesktop(std::optional<BackendKind> forced) {
     facts.virtualKeyboardOffered = offer.virtualKeyboard;
   }
 #endif
+  // The portal is asked only where the choice can come to it: asking may start it.
+  input::portal::PortalOffer portal;
+  const bool wlroots = facts.virtualPointerOffered && facts.virtualKeyboardOffered;
+  if (forced == BackendKind::kPortal ||
+      (!forced && facts.session == input::SessionType::kWayland && !wlroots)) {
+    portal = input::portal::ProbePortal();
+    facts.portalOffered = portal.remoteDesktopVersion > 0;
+  }
   facts.uinputWritable = input::uinput::UinputWritable();
   // Whether X is reachable is learnt by opening it, and only if the choice comes to X: an X
   // connection would start a compositor's on-demand XWayland for nothing.
   facts.x11Reachable = true;
   BackendDecision decision = input::ChooseBackend(facts, forced);
-  Attempt attempt = Open(decision.backend);
+  Attempt attempt = Open(decision.backend, portal);
+  // A refused or failed portal session gives way to the next route, unless it was asked for.
+  std::string portalFailure;
+  if (decision.backend == BackendKind::kPortal && !attempt.desktop && !forced) {
+    portalFailure = attempt.error;
+    facts.portalOffered = false;
+    decision = input::ChooseBackend(facts, forced);
+    attempt = Open(decision.backend, portal);
+  }
   if (decision.backend == BackendKind::kX11 && !attempt.desktop) {
     facts.x11Reachable = false;
     decision = input::ChooseBackend(facts, forced);
-    attempt = Open(decision.backend);
+    attempt = Open(decision.backend, portal);
   }
   if (decision.backend != BackendKind::kNone && !attempt.desktop) {
     decision = input::BackendFailed(decision.backend, attempt.error);
   }
+  if (!portalFailure.empty()) decision = input::PortalPassedOver(decision, portalFailure);
   if (!attempt.desktop) attempt.desktop = std::make_unique<InactiveDesktop>();
   return {std::move(attempt.desktop), std::move(decision)};
 }

@@ -51,7 +51,7 @@ std::optional<std::string> ApplyAllow(const std::string& value, StartOptions& op
 
 std::optional<std::string> ApplyBackend(const std::string& value, StartOptions& options) {
   options.backend = input::ParseBackendName(value);
-  if (!options.backend) return BadValue("backend", value, "x11, wayland or uinput");
+  if (!options.backend) return BadValue("backend", value, "x11, wayland, portal or uinput");
   return std::nullopt;
 }
 
@@ -218,12 +218,13 @@ Options:
                        on this machine; Set Port keeps it
   --allow ADDR[/BITS]  handle datagrams only from this sender or network (e.g. 192.168.1.0/24);
                        repeatable; others are dropped unread, and each refused address is
-                       named once on standard error. Sender addresses can be forged: this
-                       narrows exposure on a trusted network and is no authentication
+                       named once on standard error and in the log. Sender addresses can
+                       be forged: this narrows exposure on a trusted network and is no
+                       authentication
   --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
-                       pointer and keyboard) or uinput (/dev/uinput) instead of the one
-                       chosen from the session; one line on standard error names the one
-                       in use
+                       pointer and keyboard), portal (the RemoteDesktop portal of GNOME
+                       and KDE Plasma) or uinput (/dev/uinput) instead of the one chosen
+                       from the session; one line on standard error names the one in use
   --screen N           map the cursor commands onto monitor N alone (1, 2 ...: the monitors
                        numbered left to right, then top to bottom); the screen line shows
                        its size. --screen all, the default, maps them onto the desktop

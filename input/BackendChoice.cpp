@@ -11,8 +11,8 @@ bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 // Each backend's name in the backend line (and, for the Linux ones, after --backend), in the
 // order of BackendKind.
-constexpr std::array<std::string_view, 5> kBackendNames{"x11", "wayland", "uinput", "windows",
-                                                        "none"};
+constexpr std::array<std::string_view, 6> kBackendNames{"x11",    "wayland", "portal",
+                                                        "uinput", "windows", "none"};
 static_assert(kBackendNames.size() == static_cast<std::size_t>(BackendKind::kNone) + 1);
 
 std::string_view NameOf(BackendKind backend) {
@@ -40,17 +40,21 @@ BackendDecision NoneCanAct(std::string_view reason) {
 }
 
 constexpr std::string_view kWaylandHow = "wlroots virtual pointer and virtual keyboard";
+constexpr std::string_view kPortalHow =
+    "the desktop's RemoteDesktop portal, with the user's permission";
 constexpr std::string_view kUinputHow = "kernel input devices through /dev/uinput";
 constexpr std::string_view kX11How = "XTest";
 constexpr std::string_view kXWaylandHow =
     "XTest through XWayland; warning: only X programs will be reached";
 constexpr std::string_view kXWaylandFallbackHow =
     "XTest through XWayland; warning: only X programs will be reached, since the compositor "
-    "offers no wlroots virtual input and /dev/uinput is not writable";
+    "offers no wlroots virtual input, the session bus no RemoteDesktop portal, and /dev/uinput "
+    "is not writable";
 
 constexpr std::string_view kNoWlroots =
     "the compositor does not offer the wlroots virtual pointer and virtual keyboard";
 constexpr std::string_view kNoUinput = "/dev/uinput cannot be written (see the udev rule in the README)";
+constexpr std::string_view kNoPortal = "the session bus offers no RemoteDesktop portal";
 constexpr std::string_view kNoX11 = "no X display with the XTest extension can be opened";
 
 BackendDecision Forced(const DesktopFacts& facts, BackendKind forced) {
@@ -62,6 +66,9 @@ BackendDecision Forced(const DesktopFacts& facts, BackendKind forced) {
       }
       return wlroots ? Acting(forced, kWaylandHow)
                      : NoneCanAct("--backend wayland: " + std::string(kNoWlroots));
+    case BackendKind::kPortal:
+      return facts.portalOffered ? Acting(forced, kPortalHow)
+                                 : NoneCanAct("--backend portal: " + std::string(kNoPortal));
     case BackendKind::kUinput:
       return facts.uinputWritable ? Acting(forced, kUinputHow)
                                   : NoneCanAct("--backend uinput: " + std::string(kNoUinput));
@@ -86,7 +93,8 @@ SessionType SessionTypeOf(const char* xdgSessionType, const char* waylandDisplay
 }
 
 std::optional<BackendKind> ParseBackendName(std::string_view name) {
-  for (BackendKind kind : {BackendKind::kX11, BackendKind::kWayland, BackendKind::kUinput}) {
+  for (BackendKind kind :
+       {BackendKind::kX11, BackendKind::kWayland, BackendKind::kPortal, BackendKind::kUinput}) {
     if (name == NameOf(kind)) return kind;
   }
   return std::nullopt;
@@ -99,10 +107,12 @@ BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKi
       if (facts.virtualPointerOffered && facts.virtualKeyboardOffered) {
         return Acting(BackendKind::kWayland, kWaylandHow);
       }
+      // GNOME and KDE Plasma: the sanctioned route, asked for through the desktop's dialog.
+      if (facts.portalOffered) return Acting(BackendKind::kPortal, kPortalHow);
       if (facts.uinputWritable) return Acting(BackendKind::kUinput, kUinputHow);
       if (facts.x11Reachable) return Acting(BackendKind::kX11, kXWaylandFallbackHow);
-      return NoneCanAct(std::string(kNoWlroots) + ", " + std::string(kNoUinput) + ", and " +
-                        std::string(kNoX11));
+      return NoneCanAct(std::string(kNoWlroots) + ", " + std::string(kNoPortal) + ", " +
+                        std::string(kNoUinput) + ", and " + std::string(kNoX11));
     case SessionType::kX11:
       return facts.x11Reachable ? Acting(BackendKind::kX11, kX11How) : NoneCanAct(kNoX11);
     case SessionType::kOther:
@@ -116,6 +126,24 @@ BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKi
 BackendDecision BackendFailed(BackendKind backend, std::string_view reason) {
   return NoneCanAct("the " + std::string(NameOf(backend)) + " backend failed to start: " +
                     std::string(reason));
+}
+
+BackendDecision PortalPassedOver(BackendDecision next, std::string_view reason) {
+  const std::string why = "the RemoteDesktop portal could not be used: " + std::string(reason);
+  next.line += "; " + why;
+  if (next.errorBoxText.empty()) {
+    next.errorBoxText =
+        "The desktop's remote control (the RemoteDesktop portal) could not be "
+        "used: " +
+        std::string(reason) + ". Zeltrak steers the desktop through " +
+        std::string(NameOf(next.backend)) + " instead.";
+  } else {
+    next.errorBoxText +=
+        " The desktop's remote control (the RemoteDesktop portal) could not be "
+        "used: " +
+        std::string(reason) + ".";
+  }
+  return next;
 }
 
 BackendDecision WindowsBackend(std::optional<BackendKind> forced) {

@@ -11,7 +11,7 @@ namespace zeltrak::input {
 enum class SessionType { kX11, kWayland, kOther };
 
 // kWindows: user32, the one backend of the Windows build.
-enum class BackendKind { kX11, kWayland, kUinput, kWindows, kNone };
+enum class BackendKind { kX11, kWayland, kPortal, kUinput, kWindows, kNone };
 
 struct DesktopFacts {
   SessionType session = SessionType::kOther;
@@ -21,6 +21,8 @@ struct DesktopFacts {
   bool uinputWritable = false;
   // An X display with XTest could be opened (XWayland counts).
   bool x11Reachable = false;
+  // The session bus offers the RemoteDesktop portal (GNOME, KDE Plasma).
+  bool portalOffered = false;
 };
 
 struct BackendDecision {
@@ -38,7 +40,7 @@ struct BackendDecision {
 SessionType SessionTypeOf(const char* xdgSessionType, const char* waylandDisplay,
                           const char* x11Display);
 
-// "x11", "wayland" or "uinput"; nothing for any other text.
+// "x11", "wayland", "portal" or "uinput"; nothing for any other text.
 std::optional<BackendKind> ParseBackendName(std::string_view name);
 
 // The backend for the facts; `forced` is the user's choice and is taken only if it can act.
@@ -46,6 +48,10 @@ BackendDecision ChooseBackend(const DesktopFacts& facts, std::optional<BackendKi
 
 // The same decision when the chosen backend then failed to open, with the reason.
 BackendDecision BackendFailed(BackendKind backend, std::string_view reason);
+
+// The decision once the portal, chosen first, could not be used: `next` (the choice without
+// the portal, or its failure), with the portal's reason on its line and in the error box.
+BackendDecision PortalPassedOver(BackendDecision next, std::string_view reason);
 
 // The Windows build's decision: user32, whatever `forced` names (the other backends are
 // Linux's; the line says it is passed over).

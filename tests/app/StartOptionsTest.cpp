@@ -108,7 +108,7 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
       {{"--allow", "10.0.0.0/33"}, {"--allow", "'10.0.0.0/33'"}},
       {{"--allow", "127.0.0.2", "--allow", "nobody"}, {"--allow", "'nobody'"}},
       {{"--cursor-control=yes"}, {"cursor-control"}},
-      {{"--backend", "xtest"}, {"--backend", "'xtest'", "x11, wayland or uinput"}},
+      {{"--backend", "xtest"}, {"--backend", "'xtest'", "x11, wayland, portal or uinput"}},
       {{"--backend"}, {"--backend", "Missing value"}},
       {{"--screen", "0"}, {"--screen", "'0'", "all, or a monitor from 1 to 64"}},
       {{"--screen", "65"}, {"--screen", "'65'"}},

@@ -71,6 +71,21 @@ wait_until() {
   return 1
 }
 
+# start_user_session: a private XDG_RUNTIME_DIR and home for the desktop side, which runs as
+# nobody when the test runs as root (compositors refuse root): "${as_user[@]}" "${user_env[@]}"
+# CMD runs CMD there.
+start_user_session() {
+  chmod 711 "$work"
+  runtime="$work/runtime"
+  mkdir -m 700 "$runtime" "$work/home"
+  as_user=()
+  if [[ $(id -u) -eq 0 ]]; then
+    chown 65534:65534 "$runtime" "$work/home"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  user_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$runtime")
+}
+
 udp_port_bound() { [[ -n "$(ss -Huln "sport = :$OSC_PORT" 2>/dev/null)" ]]; }
 
 start_display() { xvfb_start "${SCREEN_W}x${SCREEN_H}x24" || fail "no virtual X display"; }

@@ -12,15 +12,8 @@ LAYOUT_H=1080
 # start_sway [CONFIG LINE]...: starts sway with these lines added to its configuration and
 # waits until it takes clients; then SWAYSOCK is set and "${client_env[@]}" runs a client.
 start_sway() {
-  chmod 711 "$work"
-  runtime="$work/runtime"
-  mkdir -m 700 "$runtime" "$work/home"
-  as_user=()
-  if [[ $(id -u) -eq 0 ]]; then
-    chown 65534:65534 "$runtime" "$work/home"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  fi
-  local base_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$runtime")
+  start_user_session
+  local base_env=("${user_env[@]}")
   {
     echo "output HEADLESS-1 resolution 1920x1080 position 0 0"
     echo "output HEADLESS-2 resolution 1280x720 position 1920 0"

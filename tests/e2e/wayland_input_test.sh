@@ -5,6 +5,7 @@
 # surface, fullscreen on the right-hand output. The desktop is the layout of both: 3200 x 1080.
 source "$(dirname "$0")/input_lib.sh"
 source "$(dirname "$0")/sway_lib.sh"
+source "$(dirname "$0")/wev_lib.sh"
 
 for tool in wev jq oscsend; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps --test)"
@@ -32,41 +33,9 @@ pids+=($!)
 wev_ready() { [[ "$(window wev | jq -r '"\(.fullscreen_mode) \(.focused)"')" == "1 true" ]]; }
 wait_until 20 wev_ready || fail "wev did not come up fullscreen and focused"
 
-# wev's events, one line each: "motion X Y", "button CODE STATE", "key STATE SYM",
-# "axis AXIS VALUE", "discrete AXIS STEPS" (wev names the discrete step "axis_stop").
-events() {
-  awk '
-    /wl_pointer\] motion:/ { sub(/.*x, y: /, ""); sub(/,/, ""); print "motion " $1 " " $2 }
-    /wl_pointer\] button:/ { match($0, /button: [0-9]+/); b = substr($0, RSTART + 8, RLENGTH - 8)
-                             match($0, /\((pressed|released)\)/); print "button " b " " substr($0, RSTART + 1, RLENGTH - 2) }
-    /wl_keyboard\] key:/   { state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; getline; print "key " state " " $2 }
-    /wl_pointer\] axis: time:/ { match($0, /\((vertical|horizontal)\)/); a = substr($0, RSTART + 1, RLENGTH - 2)
-                                sub(/.*value: /, ""); print "axis " a " " $1 }
-    /wl_pointer\] axis_[a-z0-9]+: axis: .*discrete:/ { match($0, /\((vertical|horizontal)\)/); a = substr($0, RSTART + 1, RLENGTH - 2)
-                                sub(/.*discrete: /, ""); print "discrete " a " " $1 }
-  ' "$work/wev.log"
-}
-event_count() { events | wc -l; }
-has_since() { events | tail -n +$(($1 + 1)) | grep -qx "$2"; }
-# The sentinel key (Z): once its release arrived, everything sent before it has too.
-await_sentinel() {
-  osc /KEY/DOWN/90
-  osc /KEY/UP/90
-  wait_until 10 has_since "$1" "key released z" || fail "the sentinel key did not arrive"
-}
-since() { events | tail -n +$(($1 + 1)) | grep -vx -e "key pressed z" -e "key released z" || true; }
+enter_wev 0.9 0.1
 
-# The pointer enters wev's surface with its first move there; later moves are motion events.
-from=$(event_count)
-osc /cursor ff 0.9 0.1
-await_sentinel "$from"
-
-while IFS='|' read -r what commands expected; do
-  from=$(event_count)
-  osc_each "$commands"
-  await_sentinel "$from"
-  check "$what" "$(printf '%b' "$expected")" "$(since "$from")"
-done <<'CASES'
+check_cases <<'CASES'
 a key with keysym a|/key/down/65;/key/up/65|key pressed a\nkey released a
 Shift and 65 give a capital A|/key/down/16+65;/key/up/16+65|key pressed Shift_L\nkey pressed A\nkey released Shift_L\nkey released a
 right-hand modifiers and a punctuation key|/KEY/DOWN/161+186;/KEY/UP/161+186|key pressed Shift_R\nkey pressed colon\nkey released Shift_R\nkey released semicolon

@@ -17,17 +17,21 @@ const std::string kWaylandLine =
 const std::string kUinputLine =
     "zeltrak: desktop backend: uinput (kernel input devices through /dev/uinput)";
 const std::string kX11Line = "zeltrak: desktop backend: x11 (XTest)";
+const std::string kPortalLine =
+    "zeltrak: desktop backend: portal (the desktop's RemoteDesktop portal, with the user's "
+    "permission)";
 const std::string kXWaylandLine =
     "zeltrak: desktop backend: x11 (XTest through XWayland; warning: only X programs will be "
-    "reached, since the compositor offers no wlroots virtual input and /dev/uinput is not "
-    "writable)";
+    "reached, since the compositor offers no wlroots virtual input, the session bus no "
+    "RemoteDesktop portal, and /dev/uinput is not writable)";
 const std::string kForcedXWaylandLine =
     "zeltrak: desktop backend: x11 (XTest through XWayland; warning: only X programs will be "
     "reached)";
 
 struct Case {
   std::string name;
-  DesktopFacts facts;  // session, pointer manager, keyboard manager, uinput writable, X reachable
+  // session, pointer manager, keyboard manager, uinput writable, X reachable, portal offered
+  DesktopFacts facts;
   std::optional<BackendKind> forced;
   BackendKind backend;
   std::string line;  // for kNone: the reason that both the line and the box must name
@@ -55,20 +59,26 @@ const std::string kNoWlroots =
     "the compositor does not offer the wlroots virtual pointer and virtual keyboard";
 const std::string kNoUinput = "/dev/uinput cannot be written (see the udev rule in the README)";
 const std::string kNoX11 = "no X display with the XTest extension can be opened";
+const std::string kNoPortal = "the session bus offers no RemoteDesktop portal";
 
 INSTANTIATE_TEST_SUITE_P(
     Facts, ChooseBackendTest,
     testing::Values(
-        // A Wayland session: wlroots, else uinput, else XTest through XWayland, else nothing.
+        // A Wayland session: wlroots, else the portal, else uinput, else XTest through
+        // XWayland, else nothing.
         Case{"WaylandWithBothManagers", {W, true, true, true, true}, {}, BackendKind::kWayland, kWaylandLine},
         Case{"WaylandPointerManagerOnly", {W, true, false, true, true}, {}, BackendKind::kUinput, kUinputLine},
         Case{"WaylandKeyboardManagerOnly", {W, false, true, false, true}, {}, BackendKind::kX11, kXWaylandLine},
         Case{"WaylandGnomeWithUinput", {W, false, false, true, true}, {}, BackendKind::kUinput, kUinputLine},
+        Case{"WaylandWlrootsBeforePortal", {W, true, true, true, true, true}, {}, BackendKind::kWayland, kWaylandLine},
+        Case{"WaylandPortalBeforeUinput", {W, false, false, true, true, true}, {}, BackendKind::kPortal, kPortalLine},
+        Case{"WaylandPortalOnly", {W, true, false, false, false, true}, {}, BackendKind::kPortal, kPortalLine},
         Case{"WaylandXWaylandOnly", {W, false, false, false, true}, {}, BackendKind::kX11, kXWaylandLine},
         Case{"WaylandNothing", {W, false, false, false, false}, {}, BackendKind::kNone,
-             kNoWlroots + ", " + kNoUinput + ", and " + kNoX11},
+             kNoWlroots + ", " + kNoPortal + ", " + kNoUinput + ", and " + kNoX11},
         // An X11 session: XTest only; uinput is not taken behind the user's back.
         Case{"X11", {X, false, false, true, true}, {}, BackendKind::kX11, kX11Line},
+        Case{"X11NotThroughThePortal", {X, false, false, true, true, true}, {}, BackendKind::kX11, kX11Line},
         Case{"X11Unreachable", {X, false, false, true, false}, {}, BackendKind::kNone, kNoX11},
         // No session: the console.
         Case{"ConsoleWithUinput", {O, false, false, true, false}, {}, BackendKind::kUinput, kUinputLine},
@@ -84,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
              "--backend wayland: " + kNoWlroots},
         Case{"ForcedWaylandOnX11", {X, true, true, true, true}, BackendKind::kWayland, BackendKind::kNone,
              "--backend wayland: this is not a Wayland session"},
+        Case{"ForcedPortalOnWlroots", {W, true, true, true, true, true}, BackendKind::kPortal, BackendKind::kPortal, kPortalLine},
+        Case{"ForcedPortalOnX11", {X, false, false, false, true, true}, BackendKind::kPortal, BackendKind::kPortal, kPortalLine},
+        Case{"ForcedPortalNotOffered", {W, false, false, true, true, false}, BackendKind::kPortal, BackendKind::kNone,
+             "--backend portal: " + kNoPortal},
         Case{"ForcedX11Unreachable", {W, true, true, true, false}, BackendKind::kX11, BackendKind::kNone,
              "--backend x11: " + kNoX11}),
     [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
@@ -94,6 +108,25 @@ TEST(BackendChoiceTest, FailedOpeningNamesTheBackendAndTheReason) {
   EXPECT_NE(d.errorBoxText.find("the uinput backend failed to start: /dev/uinput: No such device. "),
             std::string::npos)
       << d.errorBoxText;
+}
+
+TEST(BackendChoiceTest, APortalThatCannotBeUsedIsSaidOnceAndTheNextRouteActs) {
+  const std::string reason = "Start was refused";
+  const BackendDecision next = PortalPassedOver(
+      ChooseBackend({W, false, false, true, true, false}, std::nullopt), reason);
+  EXPECT_EQ(next.backend, BackendKind::kUinput);
+  EXPECT_EQ(next.line, kUinputLine + "; the RemoteDesktop portal could not be used: " + reason);
+  EXPECT_EQ(next.errorBoxText,
+            "The desktop's remote control (the RemoteDesktop portal) could not be used: " +
+                reason + ". Zeltrak steers the desktop through uinput instead.");
+
+  const BackendDecision none = PortalPassedOver(
+      ChooseBackend({W, false, false, false, false, false}, std::nullopt), reason);
+  EXPECT_EQ(none.backend, BackendKind::kNone);
+  EXPECT_TRUE(none.errorBoxText.starts_with("Zeltrak cannot steer this desktop: "));
+  EXPECT_TRUE(none.errorBoxText.ends_with(
+      "The desktop's remote control (the RemoteDesktop portal) could not be used: " + reason + "."))
+      << none.errorBoxText;
 }
 
 TEST(BackendChoiceTest, TheWindowsBuildActsThroughUser32) {
@@ -144,7 +177,8 @@ TEST(BackendChoiceTest, BackendNames) {
   EXPECT_EQ(ParseBackendName("x11"), BackendKind::kX11);
   EXPECT_EQ(ParseBackendName("wayland"), BackendKind::kWayland);
   EXPECT_EQ(ParseBackendName("uinput"), BackendKind::kUinput);
-  for (const char* bad : {"", "X11", "none", "xtest", "wayland ", "windows"}) {
+  EXPECT_EQ(ParseBackendName("portal"), BackendKind::kPortal);
+  for (const char* bad : {"", "X11", "none", "xtest", "wayland ", "windows", "Portal"}) {
     EXPECT_EQ(ParseBackendName(bad), std::nullopt) << bad;
   }
 }
