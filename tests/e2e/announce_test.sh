@@ -32,7 +32,10 @@ work=$(mktemp -d)
 pids=()
 bus_pid="" avahi_pid=""
 cleanup() {
-  for pid in "${pids[@]}" $avahi_pid $bus_pid; do kill "$pid" 2>/dev/null || true; done
+  # The programs first, so that they end with their display and bus still there.
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do timeout 10 tail --pid="$pid" -f /dev/null 2>/dev/null || true; done
+  for pid in $avahi_pid $bus_pid; do kill "$pid" 2>/dev/null || true; done
   xvfb_stop
   wait 2>/dev/null || true
   rm -rf "$work"
