@@ -29,6 +29,9 @@ mkdir -p /run/avahi-daemon /tmp/.X11-unix
 mount -t tmpfs tmpfs /tmp/.X11-unix
 
 work=$(mktemp -d)
+# What the programs remember stays in the test's folder.
+rm -rf "$XDG_CONFIG_HOME"
+export XDG_CONFIG_HOME=$work/config
 pids=()
 bus_pid="" avahi_pid=""
 cleanup() {
@@ -150,6 +153,8 @@ if grep -q 'did not answer' "$log"; then fail "the end waited in vain for the da
 echo "ok: gone when the program ended"
 
 # Neither of these two announces; the two after them do, the second under the next free name.
+# Settings of their own: the first program remembered port 7011.
+export XDG_CONFIG_HOME=$work/config-2
 start_zeltrak_with --no-announce
 start_zeltrak_with --bind 127.0.0.1 --port 7013
 wait_for 100 udp_port_bound 7000 || fail "the --no-announce one does not listen"
