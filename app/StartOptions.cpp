@@ -86,6 +86,11 @@ std::optional<std::string> ApplyNoMonitor(const std::string&, StartOptions& opti
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyNoAnnounce(const std::string&, StartOptions& options) {
+  options.announce = false;
+  return std::nullopt;
+}
+
 std::optional<std::string> ApplyResetSettings(const std::string&, StartOptions& options) {
   options.resetSettings = true;
   return std::nullopt;
@@ -111,6 +116,7 @@ constexpr Option kOptions[] = {
     {"cursor-control", "", false, Action::kRun, ApplyCursorControl},
     {"no-monitor", "", false, Action::kRun, ApplyNoMonitor},
     {"reset-settings", "", false, Action::kRun, ApplyResetSettings},
+    {"no-announce", "", false, Action::kRun, ApplyNoAnnounce},
 };
 
 // The options Qt's application object and its platform plugins take out of the command line,
@@ -232,6 +238,10 @@ Options:
   --no-monitor         start with "OSCMonitor" unticked
   --reset-settings     forget the settings remembered from earlier runs (port, OSCMonitor,
                        the three sources, the window's place) before starting
+  --no-announce        do not announce Zeltrak on the local network; without it, it is
+                       announced by DNS-SD (Zeroconf) as an _osc._udp service named
+                       "Zeltrak on <host name>" on the port it listens on, so controllers
+                       find it, unless it listens on a loopback address only
   --help               show this text
   --version            show the version
 

@@ -20,6 +20,7 @@ struct StartOptions {
   bool cursorControl = false;
   bool monitor = true;
   bool resetSettings = false;  // forget the remembered settings first
+  bool announce = true;  // by DNS-SD, unless --no-announce (and never on a loopback address)
   std::optional<input::BackendKind> backend;  // nothing: chosen from the session
   int screen = 0;  // the monitor the cursor commands map onto, from 1; 0: the whole desktop
 };

@@ -20,6 +20,8 @@
 #include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "locale/UserLanguage.h"
+#include "net/HostAddress.h"
+#include "net/ServiceAnnouncement.h"
 #include "ui/qt/ErrorBox.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/ReferenceWindow.h"
@@ -39,6 +41,15 @@ void CheckScreen(zeltrak::input::DesktopInput& desktop, int screen) {
                screen);
 }
 
+// The announcement on the network the options ask for, or none.
+std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
+    const zeltrak::app::StartOptions& options) {
+  if (!zeltrak::net::AnnouncementWanted(options.bindAddress, !options.announce)) return nullptr;
+  return zeltrak::net::OpenServiceAnnouncer(
+      zeltrak::net::AnnouncedInstanceName(zeltrak::net::HostName()),
+      [](const std::string& line) { std::fprintf(stderr, "zeltrak: %s\n", line.c_str()); });
+}
+
 // Runs the windows until the event loop ends, however it is asked to, and then lets go of every
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
@@ -55,8 +66,13 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   zeltrak::input::DesktopInput& desktop =
       oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
   zeltrak::ui::qt::SettingsFile settingsFile;
-  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings,
-                                         zeltrak::app::ModelOptions(options, &settingsFile));
+  // Made first and gone last: it follows the listener from its first start to its end.
+  const std::unique_ptr<zeltrak::net::ServiceAnnouncer> announcer = OpenAnnouncer(options);
+  zeltrak::window::WindowOptions windowOptions = zeltrak::app::ModelOptions(options, &settingsFile);
+  if (announcer) {
+    windowOptions.listenerObserver = [&announcer](int boundPort) { announcer->SetPort(boundPort); };
+  }
+  zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, std::move(windowOptions));
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;
   mainWindow.SetReferenceWindows(&keycodes, &ascii);

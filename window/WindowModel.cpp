@@ -52,6 +52,7 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
       bindAddress_(std::move(options.bindAddress)),
       language_(options.language),
       settingsStore_(options.settingsStore),
+      listenerObserver_(std::move(options.listenerObserver)),
       monitor_(options.monitor) {
   if (settingsStore_ != nullptr) {
     if (options.resetSettings) settingsStore_->Forget();

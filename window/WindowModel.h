@@ -57,6 +57,9 @@ struct WindowOptions {
   // The senders --allow admits (none: all). The model refuses the others and names each
   // refused address once, on standard error and in the log; senderCheck is then not asked.
   std::vector<net::AddressRange> allow;
+  // Told the bound port after every successful start of the listener, and 0 when it stops
+  // (as SetListenerObserver), from the first start on.
+  std::function<void(int boundPort)> listenerObserver;
   LogPacing logPacing;
   // The language of the window's messages (error boxes, the Port line's "not bound", notes
   // in the log). Trace lines are the same in every language.

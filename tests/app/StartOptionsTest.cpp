@@ -34,6 +34,7 @@ TEST(StartOptionsTest, WithoutOptionsEverythingAsAlways) {
   EXPECT_TRUE(parsed.options.allow.empty());
   EXPECT_FALSE(parsed.options.cursorControl);
   EXPECT_TRUE(parsed.options.monitor);
+  EXPECT_TRUE(parsed.options.announce);
   EXPECT_EQ(parsed.options.backend, std::nullopt);
   EXPECT_EQ(parsed.options.screen, 0);
   EXPECT_FALSE(parsed.options.portGiven);
@@ -44,7 +45,7 @@ TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   const ParsedStart parsed =
       Parse({"--port", "7123", "--cursor-control", "--no-monitor", "--bind=127.0.0.1", "--allow",
              "127.0.0.2", "--allow", "192.168.1.9/24", "--backend", "uinput", "--screen", "2",
-             "--reset-settings"});
+             "--reset-settings", "--no-announce"});
   ASSERT_EQ(parsed.action, Action::kRun) << parsed.error;
   EXPECT_EQ(parsed.options.port, 7123);
   EXPECT_TRUE(parsed.options.portGiven);
@@ -53,6 +54,7 @@ TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   EXPECT_EQ(parsed.options.allow, Ranges({"127.0.0.2", "192.168.1.0/24"}));
   EXPECT_TRUE(parsed.options.cursorControl);
   EXPECT_FALSE(parsed.options.monitor);
+  EXPECT_FALSE(parsed.options.announce);
   EXPECT_EQ(parsed.options.backend, input::BackendKind::kUinput);
   EXPECT_EQ(parsed.options.screen, 2);
 }
@@ -177,7 +179,7 @@ TEST(StartOptionsTest, UsageNamesEveryOption) {
   const std::string usage = StartUsage();
   for (const char* option :
        {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--backend NAME", "--screen N",
-        "--cursor-control", "--no-monitor", "--help", "--version"}) {
+        "--cursor-control", "--no-monitor", "--no-announce", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

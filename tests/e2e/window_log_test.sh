@@ -13,7 +13,8 @@ OSC_PORT=7321
 # The log's text, one line per line.
 log_text() { a11y | awk -F'|' '/^2 text\|\|/ { print $3; exit }' | sed 's/\\n/\n/g'; }
 
-start_window --port "$OSC_PORT"
+# Not announced: whether a line about that follows depends on this machine's Avahi daemon.
+start_window --port "$OSC_PORT" --no-announce
 wait_until 10 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT"
 check "standard error holds the backend line alone (no Qt warning)" \
   "zeltrak: desktop backend: x11 (XTest)" "$(cat "$work/zeltrak.log")"

@@ -143,7 +143,7 @@ expect_offers zeltrak-trace '--odd' --raw -- --o
 expect_offers zeltrak-trace '' --from 10.0.0.5
 expect_offers zeltrak-trace 'has:127.0.0.1' --bind ''
 expect_offers zeltrak $'--cursor-control' --c
-expect_offers zeltrak $'--no-monitor' --port 9000 --n
+expect_offers zeltrak $'--no-announce\n--no-monitor' --port 9000 --n
 expect_offers zeltrak 'has:127.0.0.1' --bind ''
 expect_offers zeltrak 'has:127.0.0.1' --bind = 127
 expect_offers zeltrak '' --port ''

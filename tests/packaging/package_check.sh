@@ -69,7 +69,7 @@ cmp -s "$work/uinput/$rule" "$(dirname "${BASH_SOURCE[0]}")/../../packaging/udev
   fail "the 128 px icon is not a 128 x 128 PNG"
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *fonts-liberation* ]] || fail "the package does not recommend fonts-liberation"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libxtst6 libwayland-client0 libxkbcommon0 libc6; do
+for library in libqt6widgets6 libxtst6 libwayland-client0 libxkbcommon0 libavahi-client3 libc6; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

@@ -62,9 +62,12 @@ messages() { (($(grep -c '^Message' "$1" || true) >= 4)); }
 log_has_all() { log_text >"$work/log" && messages "$work/log"; }
 wait_until 10 messages "$work/trace.out" || fail "the Linux trace saw $(grep -c '^Message' "$work/trace.out") datagrams"
 wait_until 20 log_has_all || fail "the log holds $(grep -c '^Message' "$work/log") datagrams"
-# The sender's port is the one thing that differs; the log starts with its blank line.
+# The sender's port is the one thing that differs; the log starts with its blank line. The trace
+# shows every wire byte as Windows-1252, while the window shows a string that is valid UTF-8 as
+# UTF-8 (as the Linux window does), so the trace's rendering of that string is read as UTF-8.
 masked() { sed -E 's/ on port [0-9]+$/ on port <port>/' "$1"; }
-if diff <(printf ' \n'; masked "$work/trace.out") <(masked "$work/log") >"$work/log.diff"; then
+as_window() { masked "$1" | sed 's/GrÃ¼ÃŸe aus MÃ¼nchen/Grüße aus München/'; }
+if diff <(printf ' \n'; as_window "$work/trace.out") <(masked "$work/log") >"$work/log.diff"; then
   echo "ok: the log holds the Linux trace's $(wc -l <"$work/trace.out") lines"
 else
   echo "FAIL: the log differs from the Linux trace:" >&2
