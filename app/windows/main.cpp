@@ -19,7 +19,10 @@
 #include "input/OneMonitorDesktop.h"
 #include "input/windows/Win32Desktop.h"
 #include "locale/SystemRegionalSettings.h"
+#include "net/HostAddress.h"
+#include "net/ServiceAnnouncement.h"
 #include "ui/win32/MainWindow.h"
+#include "ui/win32/RegistrySettings.h"
 #include "window/WindowModel.h"
 
 namespace {
@@ -41,9 +44,22 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
+// The announcement on the network the options ask for, or none. Its lines go where the
+// program's other words go, never into a box: a missing DNS-SD service is no error.
+std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
+    const zeltrak::app::StartOptions& options) {
+  if (!zeltrak::net::AnnouncementWanted(options.bindAddress, !options.announce)) return nullptr;
+  return zeltrak::net::OpenServiceAnnouncer(
+      zeltrak::net::AnnouncedInstanceName(zeltrak::net::HostName()),
+      [](const std::string& line) {
+        zeltrak::app::windows::SayText("zeltrak: " + line + "\n", true, false);
+      });
+}
+
 // With the pacing the system's edit control needs.
-zeltrak::window::WindowOptions WindowsModelOptions(const zeltrak::app::StartOptions& start) {
-  zeltrak::window::WindowOptions options = zeltrak::app::ModelOptions(start, nullptr);
+zeltrak::window::WindowOptions WindowsModelOptions(const zeltrak::app::StartOptions& start,
+                                                   zeltrak::window::SettingsStore& store) {
+  zeltrak::window::WindowOptions options = zeltrak::app::ModelOptions(start, &store);
   // The system's edit control is dear: under Wine each edit costs tens of milliseconds and
   // each line it lays out a fifth of a millisecond more. A take at most four times a second, of at
   // most 500 lines, keeps the window answering within about a tenth of a second; a flood's lines
@@ -86,9 +102,15 @@ int main() {
   zeltrak::input::DesktopInput& desktop =
       oneMonitor ? static_cast<zeltrak::input::DesktopInput&>(*oneMonitor) : *backend;
 
+  zeltrak::ui::win32::RegistrySettings settingsStore;
+  // Made first and gone last: it follows the listener from its first start to its end.
+  const std::unique_ptr<zeltrak::net::ServiceAnnouncer> announcer = OpenAnnouncer(start.options);
+  zeltrak::window::WindowOptions options = WindowsModelOptions(start.options, settingsStore);
+  if (announcer) {
+    options.listenerObserver = [&announcer](int boundPort) { announcer->SetPort(boundPort); };
+  }
   zeltrak::ui::win32::MainWindow view(GetModuleHandleW(nullptr));
-  zeltrak::window::WindowModel model(view, view.Log(), desktop, settings,
-                                     WindowsModelOptions(start.options));
+  zeltrak::window::WindowModel model(view, view.Log(), desktop, settings, std::move(options));
   view.Attach(model);
   const zeltrak::app::windows::EndRequests endRequests(view.Handle());
   model.Start();

@@ -104,6 +104,8 @@ ID_SET_PORT=114
 ID_PORT_ENTRY=115
 ID_CURSOR_CONTROL=116
 ID_MONITOR=117
+ID_X_SOURCE=119
+ID_LEFT_SOURCE=123
 ID_LOG=131
 
 zeltrak_window_shown() { probe controls Zeltrak >/dev/null; }

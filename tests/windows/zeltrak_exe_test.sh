@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # zeltrak.exe under Wine on a private X display, end to end: its window and controls, the log
-# filled from oscsend line for line as the Linux trace writes it, the cursor, clicks and keys
-# reaching Wine, --port and Set Port, a port in use, a bad option, the end releasing what it
-# held; then the installer and uninstaller. LINUX_TRACE names a Linux build of zeltrak-trace;
+# filled from oscsend line for line as the Linux trace writes it, the cursor, clicks, wheels,
+# keys and text reaching Wine, --port and Set Port, a port in use, a bad option, the
+# announcement without a DNS-SD service, the end releasing what it held; then the installer and
+# uninstaller. LINUX_TRACE names a Linux build of zeltrak-trace;
 # SETUP_EXE the installer (its case is left out without it); SCREENSHOT where the window's
 # picture goes.
 source "$(dirname "$0")/wine_lib.sh"
@@ -23,8 +24,12 @@ status=$?
 set -e
 check "unknown option: exit status" 2 "$status"
 
+# Under Wine, which has no DNS-SD service, the announcement says so in one line.
+no_dns_sd="zeltrak: not announced on the network: this Windows has no DNS-SD service (DnsServiceRegister, Windows 10 1809 and later)"
+announce_lines() { tr -d '\r' <"$work/zeltrak.err" | grep -cF "not announced" || true; }
+
 # ---- The window, its controls, the screenshot
-start_zeltrak --port 7301
+start_zeltrak --port 7301 --no-announce
 probe controls Zeltrak >"$work/controls"
 for text in "Set Port" "Cursorcontrol" "OSCMonitor" "X-Coordinate" "Y-Coordinate" "Mouse-Down" \
             "Keycodes" "ASCII table" "Clear" "Host name:" "Buffer size" "ScreenSize"; do
@@ -82,6 +87,7 @@ if [[ -n "${SCREENSHOT:-}" ]]; then
 fi
 stop_zeltrak
 check "closed window ends the program" 0 "$ZELTRAK_STATUS"
+check "--no-announce: no announcement" 0 "$(announce_lines)"
 
 # ---- Set Port moves the listener; a port in use gives the error box
 start_zeltrak --port 7302
@@ -108,9 +114,13 @@ wait_until 10 no_box || fail "the error box did not close"
 check "error box names the failed bind" yes "$(grep -qi 'bind\|gebunden\|10048' "$work/box" && echo yes || echo no)"
 stop_zeltrak
 check "closed after the error box" 0 "$ZELTRAK_STATUS"
+# Announced at the start and moved by each Set Port: the missing service said once only.
+check "no DNS-SD service: said once, through two Set Ports" "$no_dns_sd" \
+  "$(tr -d '\r' <"$work/zeltrak.err" | grep -F "not announced")"
 
 # ---- Cursor, click and keys reach Wine; closing releases what was held
-start_zeltrak --port 7304 --cursor-control
+# Bound to the loopback address, where no one on the network could reach it: not announced.
+start_zeltrak --port 7304 --cursor-control --bind 127.0.0.1
 probe input-log "$work/input.log" &
 pids+=($!)
 wait_until 20 grep -q READY "$work/input.log" || fail "the input log window did not start"
@@ -131,12 +141,39 @@ typed() { grep -q 'KEYUP 16' "$work/input.log"; }
 wait_until 10 typed || true
 check "Shift+A reached the Wine window" "KEYDOWN 16 KEYDOWN 65 CHAR U+0041 KEYUP 16 KEYUP 65" \
   "$(grep -E '^(KEY|CHAR)' "$work/input.log" | tr '\n' ' ' | sed 's/ $//')"
+# Wheels in 120ths of a notch, a half notch as 60; the middle and side buttons.
+before=$(wc -l <"$work/input.log")
+for turn in "wheel f 1.0" "wheel f -1.0" "wheel f 0.5" "hwheel f 1.0" "hwheel f -0.5"; do
+  read -r wheel types value <<<"$turn"
+  oscsend 127.0.0.1 7304 "/cursor/$wheel" "$types" "$value"
+done
+for button in middle back forward; do
+  oscsend 127.0.0.1 7304 "/cursor/$button/down"
+  oscsend 127.0.0.1 7304 "/cursor/$button/up"
+done
+new_input() { tail -n +$((before + 1)) "$work/input.log" | grep -E "$1" | tr '\n' ' ' | sed 's/ $//'; }
+wait_until 10 grep -q 'XBUTTONUP 2' "$work/input.log" || true
+check "wheels reached the Wine window" "WHEEL 120 WHEEL -120 WHEEL 60 HWHEEL 120 HWHEEL -60" \
+  "$(new_input 'WHEEL')"
+check "middle and side buttons reached the Wine window" \
+  "MBUTTONDOWN 0 MBUTTONUP 0 XBUTTONDOWN 1 XBUTTONUP 1 XBUTTONDOWN 2 XBUTTONUP 2" \
+  "$(new_input '^(M|X)BUTTON')"
+# Text as characters, whatever the keyboard's layout has.
+before=$(wc -l <"$work/input.log")
+oscsend 127.0.0.1 7304 /key/text s "ü"
+oscsend 127.0.0.1 7304 /key/text s "Grüße, €!"
+typed_text() { (($(grep -c '^CHAR' <(tail -n +$((before + 1)) "$work/input.log")) >= 10)); }
+wait_until 10 typed_text || true
+check "/key/text reached the Wine window as characters" \
+  "CHAR U+00FC CHAR U+0047 CHAR U+0072 CHAR U+00FC CHAR U+00DF CHAR U+0065 CHAR U+002C CHAR U+0020 CHAR U+20AC CHAR U+0021" \
+  "$(new_input '^CHAR')"
 before=$(wc -l <"$work/input.log")
 oscsend 127.0.0.1 7304 /key/down/17
 held() { grep -q 'KEYDOWN 17' "$work/input.log"; }
 wait_until 10 held || fail "the held key did not arrive"
 stop_zeltrak
 check "closed while holding a key: ended" 0 "$ZELTRAK_STATUS"
+check "--bind 127.0.0.1: no announcement" 0 "$(announce_lines)"
 check "closing released the held key" "KEYDOWN 17 KEYUP 17" \
   "$(tail -n +$((before + 1)) "$work/input.log" | grep -E '^KEY' | tr '\n' ' ' | sed 's/ $//')"
 probe close "Input log" >/dev/null || true

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "ui/win32/Scale.h"
@@ -221,7 +222,40 @@ void MainWindow::Guarded(Call&& call) {
                      [this](const std::string& text) { ShowErrorBox(text); });
 }
 
+// Where the user left the window last time, if that was remembered; else where the system put
+// it. The normal place, as the placement keeps it, holds also for a window closed minimised.
+void MainWindow::PlaceAsRemembered() {
+  if (model_ == nullptr) return;
+  const std::optional<window::WindowPlace> place = model_->RememberedPlace();
+  if (!place) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  GetWindowPlacement(window_, &placement);
+  RECT rect{place->left, place->top, place->left + place->width, place->top + place->height};
+  // On a monitor that is gone the window would be out of reach: the size alone then.
+  if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr) {
+    OffsetRect(&rect, placement.rcNormalPosition.left - rect.left,
+               placement.rcNormalPosition.top - rect.top);
+  }
+  placement.rcNormalPosition = rect;
+  placement.showCmd = SW_HIDE;  // shown by Run as asked
+  placement.flags = 0;
+  SetWindowPlacement(window_, &placement);
+}
+
+void MainWindow::ReportPlace() {
+  if (model_ == nullptr || placeReported_) return;
+  placeReported_ = true;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (!GetWindowPlacement(window_, &placement)) return;
+  const RECT& rect = placement.rcNormalPosition;
+  model_->WindowPlaced(
+      {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+}
+
 void MainWindow::Run(int showCommand) {
+  PlaceAsRemembered();
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
   SetTimer(window_, kStatusTimerId, window::kStatusIntervalMs, nullptr);
@@ -410,11 +444,21 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      // The process may be ended as soon as this returns: let go of what Zeltrak holds now.
-      if (wParam != 0) Guarded([this] { model_->End(); });
+      // The process may be ended as soon as this returns: let go of what Zeltrak holds now,
+      // and end as if closed rather than wait to be ended.
+      if (wParam != 0) {
+        Guarded([this] {
+          ReportPlace();
+          model_->End();
+        });
+        DestroyWindow(window_);
+      }
       return 0;
     case WM_CLOSE:
-      Guarded([this] { model_->End(); });
+      Guarded([this] {
+        ReportPlace();
+        model_->End();
+      });
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:

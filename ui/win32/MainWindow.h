@@ -52,6 +52,9 @@ class MainWindow final : public window::WindowView {
   template <typename Call>
   void Guarded(Call&& call);
 
+  void PlaceAsRemembered();
+  // Once, as the window closes or the session ends: the model remembers it.
+  void ReportPlace();
   void CreateControls(HINSTANCE instance);
   void ApplyDpi(int dpi);
   void PlaceControls();
@@ -70,6 +73,7 @@ class MainWindow final : public window::WindowView {
   int dpi_ = 96;
   std::atomic<bool> wakePosted_{false};
   bool ended_ = false;
+  bool placeReported_ = false;
 };
 
 }  // namespace zeltrak::ui::win32

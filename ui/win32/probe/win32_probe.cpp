@@ -10,8 +10,21 @@
 //   win32_probe box CAPTION             the text of a message box with this caption, then OK
 //   win32_probe answer TITLE MS         for MS milliseconds asks the window every 50 ms for an
 //                                       answer; prints the slowest answer in milliseconds
-//   win32_probe input-log FILE          a window in front that logs its keys, characters and
-//                                       clicks to FILE until closed
+//   win32_probe checked TITLE ID        "checked" or "unchecked": a check box's state
+//   win32_probe choose TITLE ID INDEX   chooses a list's item as the user would
+//   win32_probe place TITLE             the window's outer rectangle: left top width height
+//   win32_probe move TITLE L T W H      moves and sizes the window as the user would
+//   win32_probe control-rect TITLE ID   a control's outer rectangle on the screen: left top
+//                                       width height
+//   win32_probe input-log FILE          a window in front that logs its keys, characters,
+//                                       clicks and wheel turns to FILE until closed
+//   win32_probe end-session TITLE       tells the window the user logs off, as Windows does:
+//                                       WM_QUERYENDSESSION (its answer is printed), then
+//                                       WM_ENDSESSION
+//   win32_probe console-run EVENT TRIGGER EXE ARGS...
+//                                       runs EXE on this console, as from a command prompt,
+//                                       and once the file TRIGGER exists sends it the console
+//                                       event EVENT (c or break); prints the exit status of EXE
 // Exit status 0 on success, 1 when the window or control is not there.
 
 #include <windows.h>
@@ -75,6 +88,12 @@ void LogLine(const char* format, unsigned long value) {
   std::fflush(inputLog);
 }
 
+// A wheel's turn in 120ths of a notch, signed as Windows gives it.
+void LogTurn(const char* wheel, WPARAM wParam) {
+  std::fprintf(inputLog, "%s %d\n", wheel, static_cast<int>(GET_WHEEL_DELTA_WPARAM(wParam)));
+  std::fflush(inputLog);
+}
+
 LRESULT CALLBACK InputLogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
@@ -99,6 +118,24 @@ LRESULT CALLBACK InputLogProcedure(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_RBUTTONUP:
       LogLine("RBUTTONUP %lu", 0);
+      return 0;
+    case WM_MBUTTONDOWN:
+      LogLine("MBUTTONDOWN %lu", 0);
+      return 0;
+    case WM_MBUTTONUP:
+      LogLine("MBUTTONUP %lu", 0);
+      return 0;
+    case WM_XBUTTONDOWN:
+      LogLine("XBUTTONDOWN %lu", GET_XBUTTON_WPARAM(wParam));
+      return TRUE;
+    case WM_XBUTTONUP:
+      LogLine("XBUTTONUP %lu", GET_XBUTTON_WPARAM(wParam));
+      return TRUE;
+    case WM_MOUSEWHEEL:
+      LogTurn("WHEEL", wParam);
+      return 0;
+    case WM_MOUSEHWHEEL:
+      LogTurn("HWHEEL", wParam);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -133,11 +170,56 @@ int RunInputLog(const char* path) {
   return 0;
 }
 
+// ---- A program on this console -----------------------------------------------------------
+
+// This program stays when it sends an event to everyone on its console.
+BOOL WINAPI StayOnConsoleEvent(DWORD) { return TRUE; }
+
+int RunOnConsole(const std::string& event, const char* trigger, int argc, char** argv) {
+  std::wstring commandLine;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) commandLine += L' ';
+    commandLine += L'"' + Wide(argv[i]) + L'"';
+  }
+  SetConsoleCtrlHandler(StayOnConsoleEvent, TRUE);
+  // No handles of this program's: a window program from a command prompt gets none either,
+  // and so finds the console of the prompt.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::fprintf(stderr, "cannot start %s (error %lu)\n", argv[0], GetLastError());
+    return 1;
+  }
+  const std::wstring triggerPath = Wide(trigger);
+  // Bounded: the test gives the trigger within a minute or gives up.
+  for (int i = 0; i < 1200 && GetFileAttributesW(triggerPath.c_str()) == INVALID_FILE_ATTRIBUTES;
+       ++i) {
+    if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
+  }
+  const DWORD ctrl = event == "break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+  if (!GenerateConsoleCtrlEvent(ctrl, 0)) {
+    std::printf("no event (error %lu)\n", GetLastError());
+  }
+  std::fflush(stdout);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+    std::printf("still running\n");
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  std::printf("exit %lu\n", status);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "input-log" && argc == 3) return RunInputLog(argv[2]);
+  if (command == "console-run" && argc >= 5) return RunOnConsole(argv[2], argv[3], argc - 4, argv + 4);
   if (argc < 3) {
     std::fprintf(stderr, "usage: win32_probe COMMAND TITLE ...\n");
     return 2;
@@ -184,6 +266,31 @@ int main(int argc, char** argv) {
     std::printf("%.1f\n", slowest);
     return 0;
   }
+  if (command == "end-session") {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                        &answer);
+    std::printf("%s\n", answer != 0 ? "may end" : "refused");
+    std::fflush(stdout);
+    if (answer != 0) {
+      SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                          &answer);
+    }
+    return 0;
+  }
+  if (command == "place") {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+    return 0;
+  }
+  if (command == "move" && argc == 7) {
+    // Through the window's own size limits, as a drag of its frame.
+    SetWindowPos(window, nullptr, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                 std::atoi(argv[6]), SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
   if (command == "rect") {
     RECT rect{};
     GetClientRect(window, &rect);
@@ -195,6 +302,25 @@ int main(int argc, char** argv) {
   if (argc < 4) return 2;
   HWND control = ControlOf(window, argv[3]);
   if (control == nullptr) return 1;
+  if (command == "checked") {
+    const bool on = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    std::printf("%s\n", on ? "checked" : "unchecked");
+    return 0;
+  }
+  if (command == "choose" && argc == 5) {
+    SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[4])), 0);
+    // What the list tells its parent when the user picks an item.
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(control));
+    return 0;
+  }
+  if (command == "control-rect") {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+    return 0;
+  }
   if (command == "text") {
     Print(Utf8(TextOf(control)));
     return 0;
