@@ -97,6 +97,8 @@ wine_start() {
 }
 
 probe() { timeout 30 "$WINE" "$WINDOWS_BIN/win32_probe.exe" "$@" | tr -d '\r'; }
+# The Windows name of a Linux path: Wine shows the root as drive Z:.
+winepath_of() { local path=${1//\//\\}; echo "Z:$path"; }
 
 # The controls of the main window by id: the layout's roles in order, from 100.
 ID_PORT=106

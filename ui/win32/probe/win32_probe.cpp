@@ -181,11 +181,16 @@ int RunOnConsole(const std::string& event, const char* trigger, int argc, char**
     if (i > 0) commandLine += L' ';
     commandLine += L'"' + Wide(argv[i]) + L'"';
   }
+  // A console of this program's own, as a command prompt has; Wine gives a program started
+  // from a Linux shell none that takes events.
+  FreeConsole();
+  AllocConsole();
   SetConsoleCtrlHandler(StayOnConsoleEvent, TRUE);
-  // No handles of this program's: a window program from a command prompt gets none either,
-  // and so finds the console of the prompt.
+  // No handles: a window program from a command prompt gets none either, and so finds the
+  // console of the prompt.
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
@@ -200,7 +205,9 @@ int RunOnConsole(const std::string& event, const char* trigger, int argc, char**
   }
   const DWORD ctrl = event == "break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
   if (!GenerateConsoleCtrlEvent(ctrl, 0)) {
+    // The program runs on; the caller ends it.
     std::printf("no event (error %lu)\n", GetLastError());
+    return 1;
   }
   std::fflush(stdout);
   if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
