@@ -2,19 +2,15 @@
 # zeltrak.exe's remembered settings under Wine: what the user sets in the window (port,
 # OSCMonitor, the sources, the window's place and size) comes back at the next start from
 # HKCU\Software\Zeltrak; Cursorcontrol never does; options given at start win and are not
-# written; --reset-settings forgets. Leaves the prefix without settings.
+# written; --reset-settings forgets.
 source "$(dirname "$0")/wine_lib.sh"
 
 wine_start
-settings_key='HKCU\Software\Zeltrak'
-forget_settings() { timeout 60 "$WINE" reg delete "$settings_key" /f >/dev/null 2>&1 || true; }
-remembered() { timeout 60 "$WINE" reg query "$settings_key" 2>/dev/null | tr -d '\r' || true; }
+remembered() { timeout 60 "$WINE" reg query "$SETTINGS_KEY" 2>/dev/null | tr -d '\r' || true; }
 port_bound() { ss -Huln "sport = :$1" | grep -q .; }
 sources() {
   probe controls Zeltrak | grep -F '|ComboBox|' | sort -n | cut -d'|' -f3 | tr '\n' ' ' | sed 's/ $//'
 }
-forget_settings
-trap 'forget_settings; cleanup' EXIT
 
 # ---- First run: the user sets everything in the window, then closes it
 start_zeltrak --no-announce

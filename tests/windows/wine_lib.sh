@@ -94,7 +94,12 @@ wine_start() {
   # A crash ends the program instead of waiting in a dialog.
   timeout 60 "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
     /d 0 /f >/dev/null 2>&1 || fail "cannot set ShowCrashDialog"
+  # No settings an earlier test left in the shared prefix.
+  forget_settings
 }
+
+SETTINGS_KEY='HKCU\Software\Zeltrak'
+forget_settings() { timeout 60 "$WINE" reg delete "$SETTINGS_KEY" /f >/dev/null 2>&1 || true; }
 
 probe() { timeout 30 "$WINE" "$WINDOWS_BIN/win32_probe.exe" "$@" | tr -d '\r'; }
 # The Windows name of a Linux path: Wine shows the root as drive Z:.

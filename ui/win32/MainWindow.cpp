@@ -231,7 +231,9 @@ void MainWindow::PlaceAsRemembered() {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof(placement);
   GetWindowPlacement(window_, &placement);
-  RECT rect{place->left, place->top, place->left + place->width, place->top + place->height};
+  // The size in pixels of 96 dpi, as reported; the place in the screen's pixels.
+  RECT rect{place->left, place->top, place->left + Scaled(place->width),
+            place->top + Scaled(place->height)};
   // On a monitor that is gone the window would be out of reach: the size alone then.
   if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr) {
     OffsetRect(&rect, placement.rcNormalPosition.left - rect.left,
@@ -249,9 +251,10 @@ void MainWindow::ReportPlace() {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof(placement);
   if (!GetWindowPlacement(window_, &placement)) return;
+  // The size at 96 dpi, so that it comes back as large on a monitor of another scale.
   const RECT& rect = placement.rcNormalPosition;
-  model_->WindowPlaced(
-      {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+  model_->WindowPlaced({rect.left, rect.top, MulDiv(rect.right - rect.left, 96, dpi_),
+                        MulDiv(rect.bottom - rect.top, 96, dpi_)});
 }
 
 void MainWindow::Run(int showCommand) {
