@@ -29,35 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -s "$work/zeltrak.log" ]]; then
-    echo "--- zeltrak output:" >&2
-    tail -n 20 "$work/zeltrak.log" >&2
-  fi
-  exit 1
-}
-
-failures=0
-# check NAME EXPECTED ACTUAL: one comparison, reported; the test fails at the end if any did.
-check() {
-  if [[ "$2" == "$3" ]]; then
-    echo "ok: $1"
-  else
-    echo "FAIL: $1" >&2
-    echo "  expected: $(printf '%q' "$2")" >&2
-    echo "  actual:   $(printf '%q' "$3")" >&2
-    failures=$((failures + 1))
-  fi
-}
-
-finish() {
-  if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-  fi
-  echo "all checks passed"
-}
+source "$ZELTRAK_SOURCE/tests/lib/checks.sh"
+PROGRAM_OUTPUT=$work/zeltrak.log
 
 # Polls CONDITION (a command) every 0.05 s for at most SECONDS.
 wait_until() {

@@ -12,7 +12,7 @@
 #   probe ARGS...              runs win32_probe.exe (window reading and input logging)
 #   start_zeltrak ARGS...      starts zeltrak.exe, waits for its window; ZELTRAK_PID
 #   stop_zeltrak               closes its window, waits for the end; ZELTRAK_STATUS
-#   check NAME EXPECTED ACTUAL, fail MESSAGE, finish, wait_until SECONDS COMMAND...
+#   wait_until SECONDS COMMAND...; check, fail and finish from tests/lib/checks.sh
 
 set -euo pipefail
 if [[ "${ZELTRAK_WINE_NAMESPACE:-}" != 1 ]]; then
@@ -48,29 +48,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() {
-  if [[ "$2" == "$3" ]]; then
-    echo "ok: $1"
-  else
-    echo "FAIL: $1" >&2
-    echo "  expected: $(printf '%q' "$2")" >&2
-    echo "  actual:   $(printf '%q' "$3")" >&2
-    failures=$((failures + 1))
-  fi
-}
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s "$work/zeltrak.err" ]] && { echo "--- zeltrak.exe said:" >&2; tail -n 20 "$work/zeltrak.err" >&2; }
-  exit 1
-}
-finish() {
-  if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-  fi
-  echo "all checks passed"
-}
+source "$ZELTRAK_SOURCE/tests/lib/checks.sh"
+PROGRAM_OUTPUT=$work/zeltrak.err
 # Polls COMMAND every 0.1 s until it succeeds or SECONDS have passed.
 wait_until() {
   local deadline=$((SECONDS + $1))
