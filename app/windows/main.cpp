@@ -50,8 +50,7 @@ std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
     const zeltrak::app::StartOptions& options) {
   if (!zeltrak::net::AnnouncementWanted(options.bindAddress, !options.announce)) return nullptr;
   return zeltrak::net::OpenServiceAnnouncer(
-      zeltrak::net::AnnouncedInstanceName(zeltrak::net::HostName()),
-      [](const std::string& line) {
+      zeltrak::net::AnnouncedInstanceName(zeltrak::net::HostName()), [](const std::string& line) {
         zeltrak::app::windows::SayText("zeltrak: " + line + "\n", true, false);
       });
 }

@@ -212,6 +212,9 @@ if [[ -n "${SETUP_EXE:-}" ]]; then
   check "uninstall: no file left" "" "$(comm -13 "$work/files.before" <(prefix_files) | tr '\n' ' ')"
   check "uninstall: no registry key left" no \
     "$(timeout 60 "$WINE" reg query "$key" >/dev/null 2>&1 && echo yes || echo no)"
+  # The user's settings are the user's: the run from the Start menu remembered its place.
+  check "uninstall: the user's settings stay" yes \
+    "$(timeout 60 "$WINE" reg query "$SETTINGS_KEY" /v window/top >/dev/null 2>&1 && echo yes || echo no)"
 fi
 
 finish

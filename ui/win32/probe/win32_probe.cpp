@@ -226,7 +226,9 @@ int RunOnConsole(const std::string& event, const char* trigger, int argc, char**
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "input-log" && argc == 3) return RunInputLog(argv[2]);
-  if (command == "console-run" && argc >= 5) return RunOnConsole(argv[2], argv[3], argc - 4, argv + 4);
+  if (command == "console-run" && argc >= 5) {
+    return RunOnConsole(argv[2], argv[3], argc - 4, argv + 4);
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: win32_probe COMMAND TITLE ...\n");
     return 2;
