@@ -94,7 +94,8 @@ ID_X_SOURCE=119
 ID_LEFT_SOURCE=123
 ID_LOG=131
 
-zeltrak_window_shown() { probe controls Zeltrak >/dev/null; }
+# Shown once the model has started and filled its controls.
+zeltrak_window_shown() { probe shown Zeltrak; }
 
 start_zeltrak() {
   "$WINE" "$WINDOWS_BIN/zeltrak.exe" "$@" >"$work/zeltrak.out" 2>"$work/zeltrak.err" &

@@ -4,6 +4,8 @@
 //   win32_probe text TITLE ID           the text of one control (UTF-8, as it stands)
 //   win32_probe set-text TITLE ID TEXT  sets a control's text
 //   win32_probe click TITLE ID          clicks a button
+//   win32_probe shown TITLE             exit status 0 once the window is shown (a window
+//                                       exists hidden while its program starts)
 //   win32_probe close TITLE             asks the window to close
 //   win32_probe rect TITLE              the window's client area on the screen: left top
 //                                       width height
@@ -65,6 +67,15 @@ HWND ControlOf(HWND window, const char* id) {
   HWND control = GetDlgItem(window, std::atoi(id));
   if (control == nullptr) std::fprintf(stderr, "no control %s\n", id);
   return control;
+}
+
+// A window's or control's outer rectangle on the screen: left top width height.
+int PrintOuterRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+              rect.bottom - rect.top);
+  return 0;
 }
 
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
@@ -251,6 +262,7 @@ int main(int argc, char** argv) {
     EnumChildWindows(window, PrintControl, 0);
     return 0;
   }
+  if (command == "shown") return IsWindowVisible(window) ? 0 : 1;
   if (command == "close") {
     PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;
@@ -287,13 +299,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (command == "place") {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-                rect.bottom - rect.top);
-    return 0;
-  }
+  if (command == "place") return PrintOuterRect(window);
   if (command == "move" && argc == 7) {
     // Through the window's own size limits, as a drag of its frame.
     SetWindowPos(window, nullptr, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
@@ -323,13 +329,7 @@ int main(int argc, char** argv) {
                  reinterpret_cast<LPARAM>(control));
     return 0;
   }
-  if (command == "control-rect") {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-                rect.bottom - rect.top);
-    return 0;
-  }
+  if (command == "control-rect") return PrintOuterRect(control);
   if (command == "text") {
     Print(Utf8(TextOf(control)));
     return 0;
