@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # zeltrak.exe's ends under Wine other than its window's close: logging off (WM_QUERYENDSESSION
-# and WM_ENDSESSION, as Windows sends them) and the console events Ctrl+C and Ctrl+Break when
-# started from a console. Each ends the program and lets go of the key it held. Wine cannot
-# send a closed console's event (no program can generate it) and refuses Ctrl+Break; the test
-# says so when it does.
+# and WM_ENDSESSION, as Windows sends them, from the probe and from Wine's own end of the
+# session) and the console events Ctrl+C and Ctrl+Break when started from a console. Each ends
+# the program and lets go of the key it held. Wine cannot send a closed console's event (no
+# program can generate it) and refuses Ctrl+Break; the test says so when it does.
 source "$(dirname "$0")/wine_lib.sh"
 
 wine_start
@@ -20,21 +20,30 @@ hold_key() {
 released() {
   check "$1: the held key let go" "KEYDOWN 17 KEYUP 17" \
     "$(grep -E '^KEY' "$work/input.log" | tr '\n' ' ' | sed 's/ $//')"
-  probe close "Input log" >/dev/null || true
+  # Gone already when the session's end closed it too.
+  probe close "Input log" >/dev/null 2>&1 || true
   rm -f "$work/input.log"
 }
 
-# ---- Logging off
-start_zeltrak --port 7321 --cursor-control --no-announce
-hold_key 7321
-check "log-off: the window lets the session end" "may end" "$(probe end-session Zeltrak)"
-ZELTRAK_STATUS=timeout
-if timeout 20 tail --pid="$ZELTRAK_PID" -f /dev/null; then
-  ZELTRAK_STATUS=0
-  wait "$ZELTRAK_PID" || ZELTRAK_STATUS=$?
-fi
-check "log-off: the program ended" 0 "$ZELTRAK_STATUS"
-released "log-off"
+# ---- Logging off: the messages as the probe sends them to the window, and as Wine's own
+# end of the session (wineboot --end-session) sends them to every window
+for way in probe wineboot; do
+  port=$((7321 + ${#way}))
+  start_zeltrak --port "$port" --cursor-control --no-announce
+  hold_key "$port"
+  if [[ "$way" == probe ]]; then
+    check "log-off: the window lets the session end" "may end" "$(probe end-session Zeltrak)"
+  else
+    timeout 60 "$WINE" wineboot --end-session >/dev/null 2>&1 || fail "wineboot --end-session failed"
+  fi
+  ZELTRAK_STATUS=timeout
+  if timeout 20 tail --pid="$ZELTRAK_PID" -f /dev/null; then
+    ZELTRAK_STATUS=0
+    wait "$ZELTRAK_PID" || ZELTRAK_STATUS=$?
+  fi
+  check "log-off ($way): the program ended" 0 "$ZELTRAK_STATUS"
+  released "log-off ($way)"
+done
 
 # ---- Console events, started from the probe's console as from a command prompt
 zeltrak_windows=$(winepath_of "$WINDOWS_BIN/zeltrak.exe")
