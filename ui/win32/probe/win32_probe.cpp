@@ -105,7 +105,26 @@ void LogTurn(const char* wheel, WPARAM wParam) {
   std::fflush(inputLog);
 }
 
+// Each button's press and release, with the side button's number (1 back, 2 forward).
+struct ButtonLine {
+  UINT message;
+  const char* format;
+};
+constexpr ButtonLine kButtonLines[] = {
+    {WM_LBUTTONDOWN, "LBUTTONDOWN %lu"}, {WM_LBUTTONUP, "LBUTTONUP %lu"},
+    {WM_RBUTTONDOWN, "RBUTTONDOWN %lu"}, {WM_RBUTTONUP, "RBUTTONUP %lu"},
+    {WM_MBUTTONDOWN, "MBUTTONDOWN %lu"}, {WM_MBUTTONUP, "MBUTTONUP %lu"},
+    {WM_XBUTTONDOWN, "XBUTTONDOWN %lu"}, {WM_XBUTTONUP, "XBUTTONUP %lu"},
+};
+
 LRESULT CALLBACK InputLogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  for (const ButtonLine& button : kButtonLines) {
+    if (message != button.message) continue;
+    const bool side = message == WM_XBUTTONDOWN || message == WM_XBUTTONUP;
+    LogLine(button.format, side ? GET_XBUTTON_WPARAM(wParam) : 0);
+    // A side button's message is answered TRUE.
+    return side ? TRUE : 0;
+  }
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -118,30 +137,6 @@ LRESULT CALLBACK InputLogProcedure(HWND window, UINT message, WPARAM wParam, LPA
     case WM_CHAR:
       LogLine("CHAR U+%04lX", static_cast<unsigned long>(wParam));
       return 0;
-    case WM_LBUTTONDOWN:
-      LogLine("LBUTTONDOWN %lu", 0);
-      return 0;
-    case WM_LBUTTONUP:
-      LogLine("LBUTTONUP %lu", 0);
-      return 0;
-    case WM_RBUTTONDOWN:
-      LogLine("RBUTTONDOWN %lu", 0);
-      return 0;
-    case WM_RBUTTONUP:
-      LogLine("RBUTTONUP %lu", 0);
-      return 0;
-    case WM_MBUTTONDOWN:
-      LogLine("MBUTTONDOWN %lu", 0);
-      return 0;
-    case WM_MBUTTONUP:
-      LogLine("MBUTTONUP %lu", 0);
-      return 0;
-    case WM_XBUTTONDOWN:
-      LogLine("XBUTTONDOWN %lu", GET_XBUTTON_WPARAM(wParam));
-      return TRUE;
-    case WM_XBUTTONUP:
-      LogLine("XBUTTONUP %lu", GET_XBUTTON_WPARAM(wParam));
-      return TRUE;
     case WM_MOUSEWHEEL:
       LogTurn("WHEEL", wParam);
       return 0;
