@@ -47,7 +47,6 @@ pointer_on_wev() {
     ' "$work/wev-$n.log"
   done
 }
-pointer_is() { [[ "$(pointer_on_wev)" == "$1" ]]; }
 
 # The options, then commands and the wev and point each leaves the pointer at.
 while IFS='|' read -r what options commands expected; do
@@ -58,17 +57,8 @@ while IFS='|' read -r what options commands expected; do
   zeltrak_pid=$!
   wait_until 20 window_up zeltrak || fail "$what: no Wayland window with app id zeltrak"
   wait_until 10 udp_port_bound || fail "$what: zeltrak does not listen on UDP $OSC_PORT"
-  IFS=';' read -ra list <<<"$commands"
-  IFS=';' read -ra places <<<"$expected"
-  for i in "${!list[@]}"; do
-    read -ra argv <<<"${list[i]}"
-    osc "${argv[@]}"
-    wait_until 10 pointer_is "${places[i]}" || true
-    check "$what: ${list[i]}" "${places[i]}" "$(pointer_on_wev)"
-  done
-  kill "$zeltrak_pid"
-  wait_until 10 eval '! kill -0 "$zeltrak_pid" 2>/dev/null' || fail "$what: zeltrak did not end"
-  wait_until 10 eval '! udp_port_bound' || fail "$what: zeltrak's port stays bound"
+  check_places "$what" "$commands" "$expected" pointer_on_wev
+  stop_zeltrak "$zeltrak_pid"
 done <<'CASES'
 --screen 2 is the right output|--screen 2|/cursor ff 0.5 0.5;/CURSOR ff 0 0;/CURSOR/X f 1.0|2 640 360;2 0 0;2 1279 0
 --screen 1 is the left output|--screen 1|/cursor ff 0.5 0.5;/cursor ff 0.25 0.75|1 960 540;1 480 810
