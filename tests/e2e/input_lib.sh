@@ -160,10 +160,12 @@ check_places() {
   done
 }
 
-# Ends the zeltrak of process PID and waits until it is gone and its port is free.
+# stop_zeltrak [PID]: ends the zeltrak of process PID (default ZELTRAK_PID) and waits until it
+# is gone and its port is free.
 stop_zeltrak() {
-  kill "$1"
-  wait_until 10 eval '! kill -0 '"$1"' 2>/dev/null' || fail "zeltrak did not end"
+  local pid=${1:-$ZELTRAK_PID}
+  kill "$pid"
+  wait_until 10 eval '! kill -0 '"$pid"' 2>/dev/null' || fail "zeltrak did not end"
   wait_until 10 eval '! udp_port_bound' || fail "zeltrak's port stays bound"
 }
 

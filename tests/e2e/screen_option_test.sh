@@ -15,7 +15,7 @@ while IFS='|' read -r what options commands expected; do
   read -ra opts <<<"$options"
   start_zeltrak --cursor-control "${opts[@]}"
   check_places "$what" "$commands" "$expected" pointer
-  stop_zeltrak "$ZELTRAK_PID"
+  stop_zeltrak
 done <<'CASES'
 --screen 2 is the right monitor|--screen 2|/cursor ff 0.5 0.5;/CURSOR ff 0 0;/CURSOR/X f 1.0;/CURSOR/MOVE ff -10 5|2560 360;1920 0;3199 0;3189 5
 --screen 1 is the left monitor|--screen 1|/cursor ff 0.5 0.5|960 540
