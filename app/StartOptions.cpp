@@ -241,7 +241,8 @@ Options:
   --no-announce        do not announce Zeltrak on the local network; without it, it is
                        announced by DNS-SD (Zeroconf) as an _osc._udp service named
                        "Zeltrak on <host name>" on the port it listens on, so controllers
-                       find it, unless it listens on a loopback address only
+                       find it, unless it listens on a loopback address only; with
+                       --bind, only on the network interface of the bound address
   --help               show this text
   --version            show the version
 

@@ -20,7 +20,6 @@
 #include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
 #include "locale/UserLanguage.h"
-#include "net/HostAddress.h"
 #include "net/ServiceAnnouncement.h"
 #include "ui/qt/ErrorBox.h"
 #include "ui/qt/MainWindow.h"
@@ -44,9 +43,8 @@ void CheckScreen(zeltrak::input::DesktopInput& desktop, int screen) {
 // The announcement on the network the options ask for, or none.
 std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
     const zeltrak::app::StartOptions& options) {
-  if (!zeltrak::net::AnnouncementWanted(options.bindAddress, !options.announce)) return nullptr;
-  return zeltrak::net::OpenServiceAnnouncer(
-      zeltrak::net::AnnouncedInstanceName(zeltrak::net::HostName()),
+  return zeltrak::net::OpenAnnouncement(
+      options.bindAddress, !options.announce,
       [](const std::string& line) { std::fprintf(stderr, "zeltrak: %s\n", line.c_str()); });
 }
 

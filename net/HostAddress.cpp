@@ -34,6 +34,14 @@ std::uint32_t ChooseHostAddress(const std::vector<std::uint32_t>& resolved,
   return resolved.front();
 }
 
+std::uint32_t InterfaceIndexOf(std::uint32_t address,
+                               const std::vector<InterfaceAddress>& interfaces) {
+  for (const InterfaceAddress& candidate : interfaces) {
+    if (candidate.address == address) return candidate.interfaceIndex;
+  }
+  return 0;
+}
+
 std::string HostName() {
   // A failure to start shows in the calls that follow.
   system::StartSockets();

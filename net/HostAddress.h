@@ -1,5 +1,6 @@
 #pragma once
-// Which local IPv4 address the window shows as the one to send to.
+// Which local IPv4 address the window shows as the one to send to, and which interface holds an
+// address.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@ namespace zeltrak::net {
 struct InterfaceAddress {
   std::uint32_t address = 0;  // host byte order
   bool up = false;
+  std::uint32_t interfaceIndex = 0;  // the system's index of the interface; 0 when unknown
 };
 
 bool IsLoopback(std::uint32_t address);
@@ -21,6 +23,10 @@ bool IsLoopback(std::uint32_t address);
 // `resolved` holds at least one address.
 std::uint32_t ChooseHostAddress(const std::vector<std::uint32_t>& resolved,
                                 const std::vector<InterfaceAddress>& interfaces);
+
+// The index of the interface that holds `address`; 0 when none does.
+std::uint32_t InterfaceIndexOf(std::uint32_t address,
+                               const std::vector<InterfaceAddress>& interfaces);
 
 // The IPv4 addresses of this machine's interfaces, in the system's order.
 std::vector<InterfaceAddress> InterfaceAddresses();

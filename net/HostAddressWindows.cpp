@@ -28,7 +28,7 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
       const sockaddr* address = unicast->Address.lpSockaddr;
       if (address == nullptr || address->sa_family != AF_INET) continue;
       const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
-      addresses.push_back(InterfaceAddress{ntohl(ipv4->sin_addr.s_addr), up});
+      addresses.push_back(InterfaceAddress{ntohl(ipv4->sin_addr.s_addr), up, adapter->IfIndex});
     }
   }
   return addresses;

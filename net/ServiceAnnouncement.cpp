@@ -35,4 +35,19 @@ bool AnnouncementWanted(const std::string& bindAddress, bool noAnnounce) {
   return !address || !IsLoopback(*address);
 }
 
+std::unique_ptr<ServiceAnnouncer> OpenAnnouncement(const std::string& bindAddress, bool noAnnounce,
+                                                   const ServiceAnnouncer::Report& report) {
+  if (!AnnouncementWanted(bindAddress, noAnnounce)) return nullptr;
+  std::uint32_t interfaceIndex = 0;
+  if (!bindAddress.empty()) {
+    const auto address = ParseIPv4(bindAddress);
+    if (address) interfaceIndex = InterfaceIndexOf(*address, InterfaceAddresses());
+    if (interfaceIndex == 0) {
+      report("not announced on the network: no interface holds " + bindAddress);
+      return nullptr;
+    }
+  }
+  return OpenServiceAnnouncer(AnnouncedInstanceName(HostName()), report, interfaceIndex);
+}
+
 }  // namespace zeltrak::net

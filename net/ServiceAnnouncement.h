@@ -3,6 +3,7 @@
 // an address typed in: an `_osc._udp` service named after the host, on the port the listener is
 // bound to. Through the Avahi daemon on Linux and the system's DNS-SD service on Windows.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,11 +36,19 @@ class ServiceAnnouncer {
   virtual void SetPort(int port) = 0;
 };
 
-// The system's announcer for `instanceName`. Never throws: where no daemon or service is
-// there, one report says so and the announcer does nothing else (on Linux it announces once the
-// Avahi daemon appears); a name already taken on the network is replaced by the next free
-// alternative and reported.
+// The system's announcer for `instanceName`, on the interface of that index only, or on every
+// interface for 0. Never throws: where no daemon or service is there, one report says so and the
+// announcer does nothing else (on Linux it announces once the Avahi daemon appears); a name
+// already taken on the network is replaced by the next free alternative and reported.
 std::unique_ptr<ServiceAnnouncer> OpenServiceAnnouncer(std::string instanceName,
-                                                       ServiceAnnouncer::Report report);
+                                                       ServiceAnnouncer::Report report,
+                                                       std::uint32_t interfaceIndex = 0);
+
+// The announcement for a listener bound to `bindAddress` (empty for all local addresses), as
+// "Zeltrak on <this host>", or none where AnnouncementWanted says no. Bound to one address, it
+// is announced only on the interface that holds it, the one network that can reach it; when no
+// interface holds the address, one report says so and there is none.
+std::unique_ptr<ServiceAnnouncer> OpenAnnouncement(const std::string& bindAddress, bool noAnnounce,
+                                                   const ServiceAnnouncer::Report& report);
 
 }  // namespace zeltrak::net

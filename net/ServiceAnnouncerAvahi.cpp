@@ -40,11 +40,12 @@ std::string AvahiText(int error) { return avahi_strerror(error); }
 // Everything the Avahi thread works with. Once the thread runs, only it touches the Avahi
 // objects; the owner shares the fields under `mutex` with it.
 struct Session {
-  Session(std::string instanceName, ServiceAnnouncer::Report reportTo)
-      : report(std::move(reportTo)), name(std::move(instanceName)) {}
+  Session(std::string instanceName, ServiceAnnouncer::Report reportTo, AvahiIfIndex where)
+      : report(std::move(reportTo)), name(std::move(instanceName)), interface(where) {}
 
   ServiceAnnouncer::Report report;
-  std::string name;  // the instance name, renamed after collisions
+  std::string name;              // the instance name, renamed after collisions
+  const AvahiIfIndex interface;  // AVAHI_IF_UNSPEC for every interface
   AvahiThreadedPoll* poll = nullptr;
   const AvahiPoll* api = nullptr;
   int wakeFd = -1;
@@ -140,9 +141,10 @@ void Apply(Session& session) {
   int result = 0;
   for (int renames = 0;; ++renames) {
     // IPv4 only, as the listener is.
-    result = avahi_entry_group_add_service(
-        session.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, AvahiPublishFlags{}, session.name.c_str(),
-        type.c_str(), nullptr, nullptr, static_cast<std::uint16_t>(port), txt.c_str(), nullptr);
+    result = avahi_entry_group_add_service(session.group, session.interface, AVAHI_PROTO_INET,
+                                           AvahiPublishFlags{}, session.name.c_str(), type.c_str(),
+                                           nullptr, nullptr, static_cast<std::uint16_t>(port),
+                                           txt.c_str(), nullptr);
     // Another program on this host has the name: the daemon says so at once.
     if (result != AVAHI_ERR_COLLISION || renames == kMaxRenames) break;
     Rename(session);
@@ -223,8 +225,8 @@ void OnWake(AvahiWatch*, int fd, AvahiWatchEvent, void* data) {
 
 class AvahiAnnouncer final : public ServiceAnnouncer {
  public:
-  AvahiAnnouncer(std::string instanceName, Report report)
-      : session_(new Session(std::move(instanceName), std::move(report))) {
+  AvahiAnnouncer(std::string instanceName, Report report, AvahiIfIndex interface)
+      : session_(new Session(std::move(instanceName), std::move(report), interface)) {
     Session& session = *session_;
     session.poll = avahi_threaded_poll_new();
     session.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -290,8 +292,11 @@ class AvahiAnnouncer final : public ServiceAnnouncer {
 }  // namespace
 
 std::unique_ptr<ServiceAnnouncer> OpenServiceAnnouncer(std::string instanceName,
-                                                       ServiceAnnouncer::Report report) {
-  return std::make_unique<AvahiAnnouncer>(std::move(instanceName), std::move(report));
+                                                       ServiceAnnouncer::Report report,
+                                                       std::uint32_t interfaceIndex) {
+  const AvahiIfIndex interface =
+      interfaceIndex == 0 ? AVAHI_IF_UNSPEC : static_cast<AvahiIfIndex>(interfaceIndex);
+  return std::make_unique<AvahiAnnouncer>(std::move(instanceName), std::move(report), interface);
 }
 
 }  // namespace zeltrak::net

@@ -69,7 +69,8 @@ std::wstring LocalHostName() {
 class Registration {
  public:
   Registration(const DnsSdFunctions& functions, const ServiceAnnouncer::Report& report,
-               const std::wstring& serviceName, const std::wstring& hostName, int port)
+               const std::wstring& serviceName, const std::wstring& hostName, int port,
+               DWORD interfaceIndex)
       : functions_(functions),
         report_(report),
         registered_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
@@ -83,7 +84,7 @@ class Registration {
     instance_ = functions_.construct(serviceName.c_str(), hostName.c_str(), nullptr, nullptr,
                                      static_cast<WORD>(port), 0, 0, 1, keys, values);
     request_.Version = DNS_QUERY_REQUEST_VERSION1;
-    request_.InterfaceIndex = 0;  // every interface
+    request_.InterfaceIndex = interfaceIndex;  // 0: every interface
     request_.pServiceInstance = instance_;
     request_.pRegisterCompletionCallback = &Registration::Completed;
     request_.pQueryContext = this;
@@ -149,7 +150,8 @@ class Registration {
 
 class DnsSdAnnouncer final : public ServiceAnnouncer {
  public:
-  DnsSdAnnouncer(std::string instanceName, Report report) : report_(std::move(report)) {
+  DnsSdAnnouncer(std::string instanceName, Report report, DWORD interfaceIndex)
+      : report_(std::move(report)), interfaceIndex_(interfaceIndex) {
     available_ = LoadDnsSd(functions_);
     if (!available_) {
       report_(
@@ -178,7 +180,8 @@ class DnsSdAnnouncer final : public ServiceAnnouncer {
     }
     port_ = port;
     if (port == 0) return;
-    auto* next = new Registration(functions_, report_, serviceName_, hostName_, port);
+    auto* next =
+        new Registration(functions_, report_, serviceName_, hostName_, port, interfaceIndex_);
     if (next->Register()) {
       current_ = next;
     } else {
@@ -188,6 +191,7 @@ class DnsSdAnnouncer final : public ServiceAnnouncer {
 
  private:
   Report report_;
+  const DWORD interfaceIndex_;
   DnsSdFunctions functions_;
   bool available_ = false;
   std::wstring serviceName_;
@@ -199,8 +203,10 @@ class DnsSdAnnouncer final : public ServiceAnnouncer {
 }  // namespace
 
 std::unique_ptr<ServiceAnnouncer> OpenServiceAnnouncer(std::string instanceName,
-                                                       ServiceAnnouncer::Report report) {
-  return std::make_unique<DnsSdAnnouncer>(std::move(instanceName), std::move(report));
+                                                       ServiceAnnouncer::Report report,
+                                                       std::uint32_t interfaceIndex) {
+  return std::make_unique<DnsSdAnnouncer>(std::move(instanceName), std::move(report),
+                                          interfaceIndex);
 }
 
 }  // namespace zeltrak::net

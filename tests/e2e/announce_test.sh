@@ -2,9 +2,10 @@
 # Found on the network: the real zeltrak announces itself through a real Avahi daemon as an
 # _osc._udp service, as avahi-browse sees it; follows Set Port; comes back after the daemon
 # restarts; is gone when the program ends; takes the next name when its own is taken; and is not
-# announced with --no-announce or on a loopback address. The daemon is the test's own, on a
-# system bus of the test's own, in a mount and network namespace of the test's own with a
-# multicast interface (a veth pair) besides lo.
+# announced with --no-announce or on a loopback address; bound to one address, it is announced
+# only on the interface that holds it. The daemon is the test's own, on a system bus of the
+# test's own, in a mount and network namespace of the test's own with two multicast interfaces
+# (an end of a veth pair each) besides lo.
 
 if [[ "${ZELTRAK_ANNOUNCE_ISOLATED:-}" != 1 ]]; then
   for tool in unshare ip dbus-daemon dbus-send avahi-daemon avahi-browse; do
@@ -21,8 +22,9 @@ source "$(dirname "$0")/listener_common.sh"
 ip link set lo up
 ip link add zt0 type veth peer name zt1
 ip addr add 10.77.0.1/24 dev zt0
-ip link set zt1 up
-ip link set zt0 up
+ip link add zt2 type veth peer name zt3
+ip addr add 10.78.0.1/24 dev zt2
+for link in zt1 zt0 zt3 zt2; do ip link set "$link" up; done
 # The daemon's pid file and socket, and the X sockets, in this mount namespace only.
 mount -t tmpfs tmpfs /run
 mkdir -p /run/avahi-daemon /tmp/.X11-unix
@@ -62,7 +64,7 @@ cat >"$work/avahi.conf" <<EOF
 [server]
 use-ipv4=yes
 use-ipv6=no
-allow-interfaces=zt0
+allow-interfaces=zt0,zt2
 enable-dbus=yes
 [wide-area]
 enable-wide-area=no
@@ -97,17 +99,25 @@ services() {
   timeout 10 avahi-browse -rpt _osc._udp 2>/dev/null |
     awk -F';' '$1 == "=" { print $4 ";" $9 ";" $10 }' | sed 's/\\032/ /g; s/\\035/#/g' | sort -u
 }
-# Waits up to 20 s until the services are exactly the lines given.
-services_are() {
-  local expected
+# The same as "interface;name;port" lines: where each is announced.
+services_where() {
+  timeout 10 avahi-browse -rpt _osc._udp 2>/dev/null |
+    awk -F';' '$1 == "=" { print $2 ";" $4 ";" $9 }' | sed 's/\\032/ /g; s/\\035/#/g' | sort -u
+}
+# listed_as LISTING LINE...: waits up to 20 s until the LISTING function prints exactly the
+# lines given.
+listed_as() {
+  local listing=$1 expected
+  shift
   expected=$(printf '%s\n' "$@" | sed '/^$/d' | sort -u)
   local deadline=$((SECONDS + 20))
   while ((SECONDS < deadline)); do
-    [[ "$(services)" == "$expected" ]] && return 0
+    [[ "$("$listing")" == "$expected" ]] && return 0
     sleep 0.2
   done
   return 1
 }
+services_are() { listed_as services "$@"; }
 
 # Starts zeltrak with the options given; its standard error goes to $work/zeltrak-N.log.
 start_zeltrak_with() {
@@ -128,7 +138,9 @@ wait_for 100 grep -q 'not announced on the network: no Avahi daemon is running' 
   fail "no word that the daemon is missing: $(cat "$log")"
 start_avahi
 services_are "$name;7000;\"txtvers=1\"" || fail "not announced on port 7000: '$(services)'"
-echo "ok: announced as \"$name\" on port 7000 with txtvers=1, once the daemon started"
+listed_as services_where "zt0;$name;7000" "zt2;$name;7000" ||
+  fail "not announced on both interfaces: '$(services_where)'"
+echo "ok: announced as \"$name\" on port 7000 with txtvers=1 on both interfaces, once the daemon started"
 
 # Set Port, typed and clicked with real X input.
 window=$(xdotool search --name '^Zeltrak$' | head -n 1)
@@ -172,4 +184,15 @@ for quiet in 1 2; do
   fi
 done
 echo "ok: nothing announced with --no-announce or --bind 127.0.0.1; a taken name gets \"#2\""
+
+# Bound to the address of zt2, it is announced there and not on zt0, where no one reaches it.
+for announced in 3 4; do kill "${pids[announced]}"; done
+services_are || fail "still announced after the programs ended: '$(services)'"
+start_zeltrak_with --bind 10.78.0.1 --port 7015
+wait_for 100 udp_port_bound 7015 || fail "the --bind 10.78.0.1 one does not listen"
+listed_as services_where "zt2;$name;7015" || fail "not announced on zt2 alone: '$(services_where)'"
+# The daemon probes each interface by itself, so an entry on zt0 could come a moment later.
+sleep 2
+[[ "$(services_where)" == "zt2;$name;7015" ]] || fail "announced beyond zt2 later: '$(services_where)'"
+echo "ok: bound to 10.78.0.1, announced on zt2 alone"
 echo "PASS: found on the network"

@@ -118,6 +118,30 @@ osc_each() {
   done
 }
 
+# check_places WHAT COMMANDS PLACES WHERE: sends each command of COMMANDS (";" between, its
+# words as oscsend's arguments) and checks that WHERE (a command) then prints the matching entry
+# of PLACES.
+check_places() {
+  local what=$1 where=$4 list places argv i
+  IFS=';' read -ra list <<<"$2"
+  IFS=';' read -ra places <<<"$3"
+  for i in "${!list[@]}"; do
+    read -ra argv <<<"${list[i]}"
+    osc "${argv[@]}"
+    wait_until 10 eval '[[ "$('"$where"')" == "${places[i]}" ]]' || true
+    check "$what: ${list[i]}" "${places[i]}" "$("$where")"
+  done
+}
+
+# stop_zeltrak [PID]: ends the zeltrak of process PID (default ZELTRAK_PID) and waits until it
+# is gone and its port is free.
+stop_zeltrak() {
+  local pid=${1:-$ZELTRAK_PID}
+  kill "$pid"
+  wait_until 10 eval '! kill -0 '"$pid"' 2>/dev/null' || fail "zeltrak did not end"
+  wait_until 10 eval '! udp_port_bound' || fail "zeltrak's port stays bound"
+}
+
 client_lines() { wc -l <"$work/xclient.log"; }
 
 client_has_since() { tail -n +$(($1 + 1)) "$work/xclient.log" | grep -q "$2"; }

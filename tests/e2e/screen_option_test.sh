@@ -14,18 +14,8 @@ xrandr --setmonitor RIGHT 1280/339x720/190+1920+0 none >/dev/null || fail "xrand
 while IFS='|' read -r what options commands expected; do
   read -ra opts <<<"$options"
   start_zeltrak --cursor-control "${opts[@]}"
-  IFS=';' read -ra list <<<"$commands"
-  IFS=';' read -ra places <<<"$expected"
-  for i in "${!list[@]}"; do
-    read -ra argv <<<"${list[i]}"
-    osc "${argv[@]}"
-    read -ra at <<<"${places[i]}"
-    wait_until 10 pointer_at "${at[@]}" || true
-    check "$what: ${list[i]}" "${places[i]}" "$(pointer)"
-  done
-  kill "$ZELTRAK_PID"
-  wait_until 10 eval '! kill -0 "$ZELTRAK_PID" 2>/dev/null' || fail "zeltrak did not end"
-  wait_until 10 eval '! udp_port_bound' || fail "zeltrak's port stays bound"
+  check_places "$what" "$commands" "$expected" pointer
+  stop_zeltrak
 done <<'CASES'
 --screen 2 is the right monitor|--screen 2|/cursor ff 0.5 0.5;/CURSOR ff 0 0;/CURSOR/X f 1.0;/CURSOR/MOVE ff -10 5|2560 360;1920 0;3199 0;3189 5
 --screen 1 is the left monitor|--screen 1|/cursor ff 0.5 0.5|960 540

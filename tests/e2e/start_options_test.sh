@@ -43,11 +43,6 @@ send() {
   "$osc_from_bin" "$from" "$to" "$OSC_PORT" "$@"
 }
 
-stop_zeltrak() {
-  kill "$ZELTRAK_PID"
-  timeout 5 tail --pid="$ZELTRAK_PID" -f /dev/null || fail "zeltrak did not end"
-}
-
 # --- --port, --cursor-control and --allow: only 127.0.0.2 steers, from its first datagram
 OSC_PORT=7123
 start_zeltrak --port 7123 --cursor-control --allow 127.0.0.2

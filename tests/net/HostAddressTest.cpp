@@ -1,7 +1,9 @@
 // The address the window shows as the one to send to: never a loopback address while the
-// machine has another, tried for real in a network namespace of its own.
+// machine has another, tried for real in a network namespace of its own; and which interface
+// holds an address, as the announcement bound to one address needs it.
 
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,10 +52,15 @@ TEST(HostAddressTest, LoopbackIsTheWholeOneTwentySeven) {
   EXPECT_FALSE(IsLoopback(0x7E000001));
 }
 
+// The address the window would show.
+std::string ShownAddress() { return UDPServer::LocalAddress(); }
+
 // In a fresh network namespace (and a host name of its own that resolves to loopback, as
-// Debian's does): runs the `ip` commands, then gives the address the window would show.
-// Empty with a reason in `skip` when namespaces cannot be made here.
-std::string ShownInNamespace(const std::string& setup, std::string& skip) {
+// Debian's does): runs the `ip` commands, then gives what `answer` says there (by default the
+// address the window would show). Empty with a reason in `skip` when namespaces cannot be made
+// here.
+std::string ShownInNamespace(const std::string& setup, std::string& skip,
+                             const std::function<std::string()>& answer = ShownAddress) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return "pipe failed";
   const pid_t child = ::fork();
@@ -66,7 +74,7 @@ std::string ShownInNamespace(const std::string& setup, std::string& skip) {
       result = "SKIP cannot set up the namespace (" + setup + ")";
     } else {
       try {
-        result = UDPServer::LocalAddress();
+        result = answer();
       } catch (const std::exception& error) {
         result = std::string("error: ") + error.what();
       }
@@ -114,6 +122,40 @@ TEST(HostAddressTest, InANamespaceOfItsOwn) {
     const std::string shown = ShownInNamespace(c.setup, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(shown, c.shown) << c.name << " (" << kind << ")";
+  }
+}
+
+// The interface of each address, by name, as the system lists them: a labelled address
+// ("zt0:1") belongs to its interface, and an address no interface holds has none.
+TEST(HostAddressTest, InterfaceOfAnAddress) {
+  const std::string kind = InterfaceKind();
+  const std::string secondKind = kind == "dummy" ? kind : "veth peer name zt3";
+  const std::string setup = " && ip link add zt0 type " + kind +
+                            " && ip addr add 198.51.100.7/24 dev zt0"
+                            " && ip addr add 203.0.113.9/24 dev zt0 label zt0:1"
+                            " && ip link add zt2 type " +
+                            secondKind + " && ip addr add 192.168.1.20/24 dev zt2";
+  struct {
+    const char* name;
+    std::uint32_t address;
+    const char* interface;
+  } cases[] = {
+      {"the first interface's address", kOther, "zt0"},
+      {"its labelled second address", 0xCB007109, "zt0"},  // 203.0.113.9
+      {"another interface's address", kLan, "zt2"},
+      {"loopback", kLoopback, "lo"},
+      {"an address no interface holds", 0xC0000201, "none"},  // 192.0.2.1
+  };
+  for (const auto& c : cases) {
+    std::string skip;
+    const std::string interface = ShownInNamespace(setup, skip, [&c]() -> std::string {
+      char name[IF_NAMESIZE] = {};
+      const std::uint32_t index = InterfaceIndexOf(c.address, InterfaceAddresses());
+      if (index == 0) return "none";
+      return ::if_indextoname(index, name) != nullptr ? name : "index " + std::to_string(index);
+    });
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(interface, c.interface) << c.name << " (" << kind << ")";
   }
 }
 

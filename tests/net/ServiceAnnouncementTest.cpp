@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/HostAddress.h"
+#include "net/SenderFilter.h"
 #include "net/ServiceAnnouncement.h"
 
 namespace zeltrak::net {
@@ -57,6 +60,35 @@ TEST(ServiceAnnouncementTest, NeverWhenAskedNotToNorOnLoopback) {
   for (const auto& c : cases) {
     EXPECT_EQ(AnnouncementWanted(c.bind, c.noAnnounce), c.wanted)
         << "bind '" << c.bind << "', --no-announce " << c.noAnnounce;
+  }
+}
+
+// Where nothing is announced, nothing is opened: the reasons the user chose are not reported,
+// an address no interface holds is (the listener's own error says why it cannot bind there).
+TEST(ServiceAnnouncementTest, NothingOpenedWhereNotWanted) {
+  // An address of the documentation ranges that this machine has not taken.
+  std::uint32_t free = 0xC6336400;  // 198.51.100.0
+  while (InterfaceIndexOf(++free, InterfaceAddresses()) != 0) {
+  }
+  const std::string unheld = IPv4Text(free);
+  struct {
+    std::string bind;
+    bool noAnnounce;
+    std::string report;
+  } cases[] = {
+      {"", true, ""},
+      {"10.1.2.3", true, ""},
+      {"127.0.0.1", false, ""},
+      {unheld, false, "not announced on the network: no interface holds " + unheld},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    const auto announcer = OpenAnnouncement(
+        c.bind, c.noAnnounce, [&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(announcer, nullptr) << c.bind;
+    const std::vector<std::string> expected =
+        c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report};
+    EXPECT_EQ(lines, expected) << c.bind;
   }
 }
 
