@@ -19,7 +19,6 @@
 #include "input/OneMonitorDesktop.h"
 #include "input/windows/Win32Desktop.h"
 #include "locale/SystemRegionalSettings.h"
-#include "net/HostAddress.h"
 #include "net/ServiceAnnouncement.h"
 #include "ui/win32/MainWindow.h"
 #include "ui/win32/RegistrySettings.h"
@@ -48,9 +47,8 @@ std::vector<std::string> Arguments() {
 // program's other words go, never into a box: a missing DNS-SD service is no error.
 std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
     const zeltrak::app::StartOptions& options) {
-  if (!zeltrak::net::AnnouncementWanted(options.bindAddress, !options.announce)) return nullptr;
-  return zeltrak::net::OpenServiceAnnouncer(
-      zeltrak::net::AnnouncedInstanceName(zeltrak::net::HostName()), [](const std::string& line) {
+  return zeltrak::net::OpenAnnouncement(
+      options.bindAddress, !options.announce, [](const std::string& line) {
         zeltrak::app::windows::SayText("zeltrak: " + line + "\n", true, false);
       });
 }
