@@ -31,6 +31,15 @@ constexpr std::size_t kSteadyQueueBytes = 256 * 1024;
 constexpr std::size_t kReceiveBatch = DatagramSocket::kMostPerBatch;
 // How often the receive thread looks at its stop flag when nothing wakes it.
 constexpr int kPollMs = 200;
+// While the GUI thread reads the sockets itself and datagrams arrive, the receive thread looks
+// this often whether it keeps up; a GUI thread that has read nothing for kHeldUp while datagrams
+// wait is held up. Both together stay well below the time a flood needs to fill the system's
+// buffer (about 10,000 small datagrams).
+constexpr auto kWatch = std::chrono::milliseconds(25);
+constexpr auto kHeldUp = std::chrono::milliseconds(15);
+// Once the receive thread has taken the sockets over, it keeps them at least this long, so a
+// rate the GUI thread only just keeps up with does not switch readers back and forth.
+constexpr auto kLeastThreadSpell = std::chrono::milliseconds(200);
 
 // One queued datagram: this header, then its bytes.
 struct RecordHeader {
@@ -39,19 +48,41 @@ struct RecordHeader {
   std::uint16_t port;
 };
 
+enum class Reader { kGui, kThread };
+
+// What one take of the GUI thread brought.
+enum class Took {
+  kNone,
+  kQueued,   // datagrams the receive thread had queued
+  kRead,     // datagrams read from the sockets, which may hold more
+  kReadAll,  // datagrams read from the sockets, which are empty for now
+};
+
 }  // namespace
 
-// The receive thread: waits on all sockets, takes what arrives in runs of datagrams and queues
-// it for the GUI thread, which it wakes once for each run of arrivals it has not yet taken.
+// Who takes datagrams from the sockets. Either the GUI thread, while it keeps up: one thread
+// wakes per datagram, as in a plain program. Or the receive thread, which waits on all sockets,
+// takes what arrives in runs of datagrams and queues it for the GUI thread (waking it once for
+// each run it has not yet taken), so a GUI thread that is held up or behind loses nothing.
+// Only one of them reads at a time, and the switch happens under the queue's lock: the GUI
+// thread reads only once it has taken every queued datagram, so arrival order holds.
 class UDPServer::Receiver {
  public:
+  // `guiMayRead`: the GUI thread watches the sockets and reads them while it keeps up.
   Receiver(std::vector<DatagramSocket*> sockets, std::size_t bufferBytes,
-           std::atomic<std::uint64_t>& dropped, UDPServer& server)
+           std::atomic<std::uint64_t>& dropped, UDPServer& server, bool guiMayRead)
       : sockets_(std::move(sockets)),
         waiter_({sockets_.begin(), sockets_.end()}),
         bufferBytes_(bufferBytes),
         dropped_(dropped),
-        server_(server) {
+        server_(server),
+        guiMayRead_(guiMayRead),
+        reader_(guiMayRead ? Reader::kGui : Reader::kThread) {
+    if (guiMayRead_) {
+      guiBuffers_.resize(kReceiveBatch * bufferBytes_);
+      guiWaiter_ = std::make_unique<DatagramWaiter>(
+          std::vector<const DatagramSocket*>(sockets_.begin(), sockets_.end()));
+    }
     thread_ = std::thread([this] { Run(); });
   }
 
@@ -61,8 +92,40 @@ class UDPServer::Receiver {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       space_.notify_all();
+      watch_.notify_all();
     }
     thread_.join();
+  }
+
+  // The sockets' handles, for the GUI thread's watch.
+  std::vector<std::intptr_t> Handles() const {
+    std::vector<std::intptr_t> handles;
+    for (const DatagramSocket* socket : sockets_) handles.push_back(socket->Handle());
+    return handles;
+  }
+
+  bool GuiReads() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return reader_ == Reader::kGui;
+  }
+
+  // On the GUI thread, when it is held up or behind: the receive thread takes the sockets.
+  void HandToThread() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (reader_ != Reader::kGui) return;
+    reader_ = Reader::kThread;
+    threadSince_ = std::chrono::steady_clock::now();
+    watch_.notify_one();
+  }
+
+  // Whether a datagram waits in a socket the GUI thread reads; false while the thread reads.
+  bool SocketsReadable() {
+    if (!GuiReads()) return false;
+    try {
+      return guiWaiter_->Wait(0);
+    } catch (const SocketError&) {
+      return false;
+    }
   }
 
   Receiver(const Receiver&) = delete;
@@ -78,24 +141,118 @@ class UDPServer::Receiver {
     return queue_.capacity();
   }
 
-  // Moves every queued record into `into` (which must be empty) and gives the queue the old
-  // storage back; false when none was queued.
-  bool Take(std::vector<std::uint8_t>& into) {
+  // On the GUI thread: moves every queued record into `into` (which must be empty) and gives
+  // the queue the old storage back; with none queued and the sockets its to read, reads one
+  // run from each socket into `into` instead.
+  Took Take(std::vector<std::uint8_t>& into) {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      into.swap(queue_);
+      std::unique_lock<std::mutex> lock(mutex_);
       wakePosted_ = false;
+      if (queue_.empty()) {
+        if (reader_ != Reader::kGui) return Took::kNone;
+        return ReadOnGuiThread(into);
+      }
+      into.swap(queue_);
     }
     space_.notify_one();
-    return !into.empty();
+    return Took::kQueued;
   }
 
  private:
+  // Under the lock, so the receive thread cannot take over halfway.
+  Took ReadOnGuiThread(std::vector<std::uint8_t>& into) {
+    bool full = false;
+    for (DatagramSocket* socket : sockets_) {
+      std::size_t got = 0;
+      ReceiveStatus status = ReceiveStatus::kLost;
+      try {
+        status = socket->ReceiveMany(guiBuffers_.data(), bufferBytes_, guiInfos_, got);
+      } catch (const SocketError&) {
+        // An unusable socket counts like a passing failure.
+      }
+      if (status == ReceiveStatus::kLost) dropped_.fetch_add(1);
+      Append(into, guiInfos_, guiBuffers_, got);
+      if (got > 0) guiReadAt_ = std::chrono::steady_clock::now();
+      full = full || got == kReceiveBatch;
+    }
+    if (into.empty()) return Took::kNone;
+    return full ? Took::kRead : Took::kReadAll;
+  }
+
+  // Appends datagrams as records, dropping the empty and the oversized.
+  void Append(std::vector<std::uint8_t>& records,
+              const std::array<DatagramInfo, kReceiveBatch>& infos,
+              const std::vector<std::uint8_t>& buffers, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t size = infos[i].size;
+      if (size == 0 || size > bufferBytes_ || infos[i].truncated) {
+        dropped_.fetch_add(1);
+        continue;
+      }
+      const RecordHeader header{static_cast<std::uint32_t>(size), infos[i].address, infos[i].port};
+      const std::size_t at = records.size();
+      // Grown by doubling, but not past the bound, which doubling would overshoot by half.
+      if (at + sizeof header + size > records.capacity()) {
+        records.reserve(
+            std::max(at + sizeof header + size, std::min(2 * records.capacity(), kQueueBytes)));
+      }
+      records.resize(at + sizeof header + size);
+      std::memcpy(records.data() + at, &header, sizeof header);
+      std::memcpy(records.data() + at + sizeof header, buffers.data() + i * bufferBytes_, size);
+    }
+  }
+
+  // While the GUI thread reads: wakes at the first arrival after a quiet spell, then looks every
+  // little while whether the GUI thread keeps taking datagrams. When datagrams wait and it took
+  // none for a while, it is held up, and this thread takes the sockets over; when none arrive
+  // any more, this thread sleeps until the next one.
+  void Watch() {
+    bool ready = false;
+    try {
+      ready = waiter_.Wait(kPollMs);
+    } catch (const SocketError&) {
+      // Tried again after the stop flag is looked at.
+    }
+    if (stop_.load() || !ready) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      if (watch_.wait_for(lock, kWatch, [&] { return stop_.load() || reader_ != Reader::kGui; })) {
+        return;
+      }
+      lock.unlock();
+      bool waiting = false;
+      try {
+        waiting = waiter_.Wait(0);
+      } catch (const SocketError&) {
+        waiting = true;  // unknown: looked at again by the reader
+      }
+      lock.lock();
+      if (stop_.load() || reader_ != Reader::kGui) return;
+      const auto sinceRead = std::chrono::steady_clock::now() - guiReadAt_;
+      if (waiting && sinceRead >= kHeldUp) {
+        reader_ = Reader::kThread;
+        threadSince_ = std::chrono::steady_clock::now();
+        return;
+      }
+      // Nothing arrived since the last look: sleep until something does.
+      if (!waiting && sinceRead >= kWatch) return;
+    }
+  }
+
+  bool ThreadReads() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return reader_ == Reader::kThread;
+  }
+
   void Run() {
     std::vector<std::uint8_t> buffers(kReceiveBatch * bufferBytes_);
     std::array<DatagramInfo, kReceiveBatch> infos{};
 
     while (!stop_.load()) {
+      if (!ThreadReads()) {
+        Watch();
+        continue;
+      }
       bool ready = false;
       try {
         ready = waiter_.Wait(kPollMs);
@@ -106,6 +263,8 @@ class UDPServer::Receiver {
       if (!ready) continue;
       for (std::size_t s = 0; s < sockets_.size(); ++s) {
         if (!waiter_.Ready(s)) continue;
+        // Handed back to the GUI thread by the last run: it reads from here on.
+        if (!ThreadReads()) break;
         // A flood is taken in runs; the bound keeps one socket from starving the others.
         for (int run = 0; run < 16; ++run) {
           std::size_t got = 0;
@@ -135,24 +294,13 @@ class UDPServer::Receiver {
       return stop_.load() || queue_.empty() || queue_.size() + bytes <= kQueueBytes;
     });
     if (stop_.load()) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t size = infos[i].size;
-      if (size == 0 || size > bufferBytes_ || infos[i].truncated) {
-        dropped_.fetch_add(1);
-        continue;
-      }
-      const RecordHeader header{static_cast<std::uint32_t>(size), infos[i].address, infos[i].port};
-      const std::size_t at = queue_.size();
-      // Grown by doubling, but not past the bound, which doubling would overshoot by half.
-      if (at + sizeof header + size > queue_.capacity()) {
-        queue_.reserve(
-            std::max(at + sizeof header + size, std::min(2 * queue_.capacity(), kQueueBytes)));
-      }
-      queue_.resize(at + sizeof header + size);
-      std::memcpy(queue_.data() + at, &header, sizeof header);
-      std::memcpy(queue_.data() + at + sizeof header, buffers.data() + i * bufferBytes_, size);
-    }
-    if (wakePosted_ || queue_.empty()) return true;
+    // The GUI thread has taken all that was queued and this run emptied the socket: it keeps up
+    // again and reads from here on, once it has taken this run.
+    const bool handBack = guiMayRead_ && queue_.empty() && count < kReceiveBatch &&
+                          std::chrono::steady_clock::now() - threadSince_ >= kLeastThreadSpell;
+    Append(queue_, infos, buffers, count);
+    if (handBack) reader_ = Reader::kGui;
+    if (wakePosted_ || (queue_.empty() && !handBack)) return true;
     wakePosted_ = true;
     lock.unlock();
     if (server_.wake_) server_.wake_();
@@ -169,6 +317,17 @@ class UDPServer::Receiver {
   std::condition_variable space_;
   std::vector<std::uint8_t> queue_;
   bool wakePosted_ = false;  // a drain is on its way to the GUI thread
+  const bool guiMayRead_;
+  // Under the lock: who reads, since when the thread does, and when the GUI thread last read a
+  // datagram (the thread's sign that it keeps up).
+  Reader reader_;
+  std::chrono::steady_clock::time_point threadSince_;
+  std::chrono::steady_clock::time_point guiReadAt_;
+  std::condition_variable watch_;
+  // The GUI thread's, used under the lock.
+  std::vector<std::uint8_t> guiBuffers_;
+  std::array<DatagramInfo, kReceiveBatch> guiInfos_{};
+  std::unique_ptr<DatagramWaiter> guiWaiter_;
   std::thread thread_;
 };
 
@@ -212,13 +371,25 @@ void UDPServer::Activate() {
   std::vector<DatagramSocket*> receiving;
   for (DatagramSocket& socket : opened) receiving.push_back(&socket);
   batch_ = std::make_shared<Batch>();
-  receiver_ = std::make_unique<Receiver>(std::move(receiving),
-                                         static_cast<std::size_t>(bufferSize_), dropped_, *this);
+  receiver_ =
+      std::make_unique<Receiver>(std::move(receiving), static_cast<std::size_t>(bufferSize_),
+                                 dropped_, *this, static_cast<bool>(socketWatch_));
   sockets_ = std::move(opened);
   active_ = true;
+  KeepWatch();
+}
+
+void UDPServer::KeepWatch() {
+  const bool watch = receiver_ != nullptr && socketWatch_ && receiver_->GuiReads();
+  if (watch == watching_) return;
+  watching_ = watch;
+  socketWatch_(receiver_->Handles(), watch);
 }
 
 void UDPServer::Deactivate() {
+  // The watch ends before the sockets close.
+  if (socketWatch_ && receiver_ != nullptr) socketWatch_({}, false);
+  watching_ = false;
   receiver_.reset();  // the thread has ended before its sockets close
   sockets_.clear();
   // What was still queued goes with the sockets; a datagram being handled keeps its bytes.
@@ -247,13 +418,20 @@ std::size_t UDPServer::QueueBytesHeld() const {
 
 bool UDPServer::Waiting() const {
   if (receiver_ == nullptr) return false;
-  return batch_->offset < batch_->bytes.size() || receiver_->HasQueued();
+  return batch_->offset < batch_->bytes.size() || receiver_->HasQueued() ||
+         receiver_->SocketsReadable();
 }
 
 void UDPServer::Drain() {
+  if (receiver_ == nullptr) return;
   // The handler may run a nested event loop (a message box); the drain running outside it
-  // goes on with the queue once the handler returns, so none may start inside.
-  if (draining_ || receiver_ == nullptr) return;
+  // goes on with the queue once the handler returns, so none may start inside. Meanwhile the
+  // receive thread takes the sockets, and the GUI thread's watch rests.
+  if (draining_) {
+    receiver_->HandToThread();
+    KeepWatch();
+    return;
+  }
   draining_ = true;
   bool gone = false;
   drainGone_ = &gone;
@@ -263,6 +441,8 @@ void UDPServer::Drain() {
   int taken = 0;    // refused senders' datagrams count toward the turn's limits too
   int handled = 0;  // handed to the handler
   bool more = true;
+  // The sockets were read empty: the watch tells when more arrive, without another read.
+  bool readAll = false;
   while (true) {
     if (taken == kMaxDatagramsPerTurn ||
         (taken % 16 == 0 && std::chrono::steady_clock::now() - turnStart > kMaxTurn)) {
@@ -275,10 +455,12 @@ void UDPServer::Drain() {
         std::vector<std::uint8_t>().swap(batch->bytes);
       }
       batch->offset = 0;
-      if (!receiver_->Take(batch->bytes)) {
+      const Took took = readAll ? Took::kNone : receiver_->Take(batch->bytes);
+      if (took == Took::kNone) {
         more = false;
         break;
       }
+      readAll = took == Took::kReadAll;
     }
     RecordHeader header{};
     std::memcpy(&header, batch->bytes.data() + batch->offset, sizeof header);
@@ -304,8 +486,13 @@ void UDPServer::Drain() {
 
   drainGone_ = nullptr;
   draining_ = false;
-  // The turn's limit was reached: the rest follows in the next turn of the event loop.
-  if (more && wake_) wake_();
+  // The turn's limit was reached: the rest follows in the next turn of the event loop, and a
+  // GUI thread that cannot keep up leaves the sockets to the receive thread.
+  if (more) {
+    receiver_->HandToThread();
+    if (wake_) wake_();
+  }
+  KeepWatch();
   if (handled > 0 && onBatchEnd_) {
     try {
       onBatchEnd_();

@@ -1,7 +1,8 @@
 #pragma once
 // The program's UDP service: one IPv4 datagram socket per binding. A receive thread of its own
 // takes datagrams from the sockets as soon as they arrive into a bounded queue, so a busy GUI
-// thread does not make the system's buffer overflow; the datagrams are handed over on the GUI
+// thread does not make the system's buffer overflow; where the owner can, the GUI thread reads
+// them itself while it keeps up (SetSocketWatch). The datagrams are handed over on the GUI
 // thread, one at a time, in arrival order, every queued one in one turn of the event loop.
 // The service knows no toolkit: its owner supplies the wake that brings Drain onto the GUI
 // thread (a queued call, a posted window message).
@@ -59,6 +60,16 @@ class UDPServer {
   // On the GUI thread: hands over the waiting datagrams, within one turn's limits.
   void Drain();
 
+  // Offered by an owner whose GUI thread can wait on the sockets itself (Linux): called on the
+  // GUI thread with the sockets' handles and true when it should call Drain whenever one of
+  // them is readable, with false when it should stop (the receive thread reads meanwhile), and
+  // with no handles before they close. While it keeps up, the GUI thread then reads the
+  // datagrams itself and no second thread wakes for them; the receive thread takes over when it
+  // is held up or falls behind. Without it the receive thread reads everything. Set it before
+  // activating.
+  using SocketWatch = std::function<void(const std::vector<std::intptr_t>& handles, bool watch)>;
+  void SetSocketWatch(SocketWatch watch) { socketWatch_ = std::move(watch); }
+
   void SetOnUDPRead(ReadHandler handler) { onUDPRead_ = std::move(handler); }
   // Called once after each drained batch, so writers can flush what the batch produced.
   void SetOnBatchEnd(std::function<void()> handler) { onBatchEnd_ = std::move(handler); }
@@ -91,6 +102,8 @@ class UDPServer {
   struct Batch;
   void Activate();
   void Deactivate();
+  // Starts or ends the GUI thread's watch on the sockets as the reader changed.
+  void KeepWatch();
 
   int defaultPort_ = 7000;
   int bufferSize_ = static_cast<int>(kDatagramBufferBytes);
@@ -102,6 +115,8 @@ class UDPServer {
   // stays intact when the server is deactivated meanwhile.
   std::shared_ptr<Batch> batch_;
   Wake wake_;
+  SocketWatch socketWatch_;
+  bool watching_ = false;
   ReadHandler onUDPRead_;
   std::function<void()> onBatchEnd_;
   SenderCheck senderCheck_;

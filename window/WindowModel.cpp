@@ -68,6 +68,11 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
   cursor_.sourceLeft = -1;
   server_->SetDefaultPort(options.defaultPort);
   server_->SetWake([this] { view_.WakeForDatagrams(); });
+  if (view_.CanWatchSockets()) {
+    server_->SetSocketWatch([this](const std::vector<std::intptr_t>& handles, bool watch) {
+      view_.WatchSockets(handles, watch);
+    });
+  }
   server_->SetOnUDPRead([this](const std::uint8_t* bytes, std::size_t size,
                                const std::string& peerIP,
                                int peerPort) { HandleDatagram(bytes, size, peerIP, peerPort); });
@@ -134,7 +139,8 @@ void WindowModel::SetPortSteps(const std::string& entryText) {
   const input::ConvertedInteger converted = input::ConvertInteger(entryText);
   // Only a text that is one whole number, and a number a UDP port can be, moves the service;
   // any other says so, and the listener stays as it is.
-  if (converted.errorPosition != 0) throw std::runtime_error(NotAPortText(language_, entryText, false));
+  if (converted.errorPosition != 0)
+    throw std::runtime_error(NotAPortText(language_, entryText, false));
   if (converted.value < 0 || converted.value > 65535) {
     throw std::runtime_error(NotAPortText(language_, entryText, true));
   }

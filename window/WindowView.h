@@ -4,7 +4,9 @@
 // shows what the model says through these calls. Every call comes on the GUI thread, except
 // WakeForDatagrams.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "window/Layout.h"
 
@@ -37,6 +39,13 @@ class WindowView {
   // message) and returns at once. Also called on the GUI thread when a drain left some for
   // the next turn of the event loop.
   virtual void WakeForDatagrams() = 0;
+
+  // A view whose GUI thread can wait on the UDP sockets itself (Qt on Linux) says so, and then
+  // watches `handles` while `watch` holds, calling WindowModel::DrainDatagrams whenever one is
+  // readable; an empty list comes before the sockets close. The GUI thread then reads the
+  // datagrams itself while it keeps up, and the receive thread wakes only when it does not.
+  virtual bool CanWatchSockets() const { return false; }
+  virtual void WatchSockets(const std::vector<std::intptr_t>& /*handles*/, bool /*watch*/) {}
 };
 
 }  // namespace zeltrak::window

@@ -1,10 +1,11 @@
 #pragma once
 // A GUI thread's event loop in miniature, without a toolkit, for the tests of the UDP service
-// and the window model: calls posted from any thread, and one single-shot timer, run on the
-// thread that runs the loop.
+// and the window model: calls posted from any thread, one single-shot timer and watches on
+// sockets, run on the thread that runs the loop.
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,11 @@ class EventLoop {
   void Post(const void* owner, std::function<void()> call);
   // Drops the calls `owner` posted that have not run; for an owner about to go.
   void Forget(const void* owner);
+
+  // The loop's thread: while `on`, `call` runs at each turn in which one of `handles` is
+  // readable, as a toolkit's socket notifier does; an empty list ends the owner's watch.
+  void Watch(const void* owner, const std::vector<std::intptr_t>& handles, bool on,
+             std::function<void()> call);
 
   // The loop's thread: `call` runs once, `ms` from now; starting again replaces it.
   void StartTimer(int ms, std::function<void()> call);
@@ -35,6 +41,14 @@ class EventLoop {
     const void* owner;
     std::function<void()> call;
   };
+  struct Watched {
+    const void* owner;
+    std::vector<std::intptr_t> handles;
+    bool on;
+    std::function<void()> call;
+  };
+  // Runs the calls of the watches whose sockets are readable, waiting up to `ms` for one.
+  bool RunWatches(int ms);
 
   // One turn: every call posted so far, then the timer if due; false when nothing ran.
   bool Turn();
@@ -44,6 +58,7 @@ class EventLoop {
   std::vector<Posted> calls_;
   std::optional<Clock::time_point> timerDue_;
   std::function<void()> timerCall_;
+  std::vector<Watched> watches_;  // the loop's thread only
 };
 
 // The loop every test of a test program shares, as a program has one GUI thread.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iterator>
@@ -33,12 +34,21 @@ bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds
 }
 void RunEventsFor(std::chrono::milliseconds time) { TestLoop().RunFor(time); }
 
-// The service as a program runs it: the wake posts a drain to the test's GUI-thread loop.
+// The service as a program runs it: the wake posts a drain to the test's GUI-thread loop. With
+// `watchSockets`, the loop also watches the sockets as the Qt view does, and `watchSwitches`
+// records each start (true) and rest (false) of that watch.
 class LoopServer : public UDPServer {
  public:
-  LoopServer() {
+  explicit LoopServer(bool watchSockets = false) {
     SetWake([this] { TestLoop().Post(this, [this] { Drain(); }); });
+    if (watchSockets) {
+      SetSocketWatch([this](const std::vector<std::intptr_t>& handles, bool watch) {
+        if (!handles.empty()) watchSwitches.push_back(watch);
+        TestLoop().Watch(this, handles, watch, [this] { Drain(); });
+      });
+    }
   }
+  std::vector<bool> watchSwitches;
   // The receive thread ends before the drains it posted are dropped.
   ~LoopServer() {
     SetActive(false);
@@ -226,6 +236,69 @@ TEST(UDPServer, BusyGuiThreadLosesNothingThatArrivesMeanwhile) {
   EXPECT_EQ(server.DroppedCount(), 0u);
 }
 
+TEST(UDPServer, ReadersSwitchBetweenGuiAndReceiveThreadKeepingOrderAndLosingNothing) {
+  // Paced datagrams, which the GUI thread reads itself; then a flood far larger than the system's
+  // receive buffer while the handler holds the GUI thread, which the receive thread must take
+  // over; then paced ones again, which go back to the GUI thread. Every one arrives once, in
+  // order, whoever read it.
+  constexpr int kPaced = 300;
+  constexpr int kFlood = 40000;
+  constexpr int kTotal = 2 * kPaced + kFlood;
+  LoopServer server(true);
+  const int port = FreeUdpPort();
+  std::atomic<bool> held{false};
+  std::atomic<bool> floodSent{false};
+  std::vector<int> sequence;
+  server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string&, int) {
+    ASSERT_EQ(size, kCursor.size());
+    sequence.push_back(data[16] | (data[17] << 8) | (data[18] << 16));
+    if (sequence.back() != kPaced - 1) return;
+    held = true;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!floodSent && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  ActivateOn(server, port);
+  ASSERT_EQ(server.watchSwitches, std::vector<bool>{true});
+
+  std::thread sender([&] {
+    LoopbackSender loopback;
+    Bytes datagram = kCursor;
+    auto send = [&](int i) {
+      datagram[16] = static_cast<std::uint8_t>(i);
+      datagram[17] = static_cast<std::uint8_t>(i >> 8);
+      datagram[18] = static_cast<std::uint8_t>(i >> 16);
+      loopback.SendTo(port, datagram);
+    };
+    for (int i = 0; i < kPaced; ++i) {
+      send(i);
+      std::this_thread::sleep_for(1ms);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!held && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    for (int i = kPaced; i < kPaced + kFlood; ++i) {
+      send(i);
+      if (i % 200 == 0) std::this_thread::sleep_for(1ms);
+    }
+    floodSent = true;
+    for (int i = kPaced + kFlood; i < kTotal; ++i) {
+      send(i);
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  const bool all = RunEventsUntil([&] { return sequence.size() >= kTotal; }, 60s);
+  sender.join();
+  ASSERT_TRUE(all) << "handled " << sequence.size() << " of " << kTotal;
+  for (int i = 0; i < kTotal; ++i) ASSERT_EQ(sequence[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(server.DroppedCount(), 0u);
+  // The receive thread read while the GUI thread was held, and the GUI thread reads again once
+  // the paced ones follow.
+  EXPECT_NE(std::find(server.watchSwitches.begin(), server.watchSwitches.end(), false),
+            server.watchSwitches.end());
+  EXPECT_TRUE(RunEventsUntil([&] { return server.watchSwitches.back(); }, 2s));
+}
+
 TEST(UDPServer, QueueGivesBackWhatABurstGrewOnceItIsHandedOver) {
   // While the first datagram's handler holds the GUI thread, 2,000 datagrams of 4 KiB pile up
   // in the receive queue; once they are handed over, queue and batch are back to a steady size.
@@ -371,29 +444,33 @@ TEST(UDPServer, HandlerMayDeactivateTheServerWhileItsDatagramStaysIntact) {
 }
 
 TEST(UDPServer, NestedEventLoopInTheHandlerDoesNotReenterIt) {
-  // A message box shown from the handler runs its own event loop while more datagrams wait.
-  LoopServer server;
-  const int port = FreeUdpPort();
-  int depth = 0;
-  int deepest = 0;
-  std::vector<Bytes> seen;
-  server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string&, int) {
-    ++depth;
-    deepest = std::max(deepest, depth);
-    const Bytes before(data, data + size);
-    if (seen.empty()) RunEventsFor(50ms);
-    seen.emplace_back(data, data + size);
-    EXPECT_EQ(seen.back(), before) << "datagram changed while its handler ran";
-    --depth;
-  });
-  ActivateOn(server, port);
-  LoopbackSender sender;
-  const Bytes sent[] = {Pattern(100, 1), Pattern(100, 2), Pattern(100, 3)};
-  for (const Bytes& datagram : sent) sender.SendTo(port, datagram);
+  // A message box shown from the handler runs its own event loop while more datagrams wait;
+  // where the GUI thread watches the sockets, the readable socket must not spin that loop.
+  for (const bool watchSockets : {false, true}) {
+    SCOPED_TRACE(watchSockets ? "GUI thread watches the sockets" : "receive thread reads");
+    LoopServer server(watchSockets);
+    const int port = FreeUdpPort();
+    int depth = 0;
+    int deepest = 0;
+    std::vector<Bytes> seen;
+    server.SetOnUDPRead([&](const std::uint8_t* data, std::size_t size, const std::string&, int) {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      const Bytes before(data, data + size);
+      if (seen.empty()) RunEventsFor(50ms);
+      seen.emplace_back(data, data + size);
+      EXPECT_EQ(seen.back(), before) << "datagram changed while its handler ran";
+      --depth;
+    });
+    ActivateOn(server, port);
+    LoopbackSender sender;
+    const Bytes sent[] = {Pattern(100, 1), Pattern(100, 2), Pattern(100, 3)};
+    for (const Bytes& datagram : sent) sender.SendTo(port, datagram);
 
-  ASSERT_TRUE(RunEventsUntil([&] { return seen.size() >= 3; }));
-  EXPECT_EQ(deepest, 1);
-  EXPECT_EQ(seen, std::vector<Bytes>(std::begin(sent), std::end(sent)));
+    ASSERT_TRUE(RunEventsUntil([&] { return seen.size() >= 3; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(seen, std::vector<Bytes>(std::begin(sent), std::end(sent)));
+  }
 }
 
 TEST(UDPServer, PortInUseFailsWithItsTextAndLeavesNoSocketOpen) {

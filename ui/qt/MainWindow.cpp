@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -233,6 +234,22 @@ void MainWindow::WakeForDatagrams() {
   // From the receive thread: a queued call, dropped if the window is gone by then.
   QMetaObject::invokeMethod(
       this, [this] { model_->DrainDatagrams(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) {
+  const bool same = std::equal(
+      handles.begin(), handles.end(), socketNotifiers_.begin(), socketNotifiers_.end(),
+      [](std::intptr_t handle, const auto& notifier) { return handle == notifier->socket(); });
+  if (!same) {
+    socketNotifiers_.clear();
+    for (const std::intptr_t handle : handles) {
+      auto notifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+      connect(notifier.get(), &QSocketNotifier::activated, this,
+              [this] { model_->DrainDatagrams(); });
+      socketNotifiers_.push_back(std::move(notifier));
+    }
+  }
+  for (const auto& notifier : socketNotifiers_) notifier->setEnabled(watch);
 }
 
 void MainWindow::DockGroups() {

@@ -6,12 +6,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "osc/RegionalSettings.h"
 #include "window/Layout.h"
 #include "window/WindowModel.h"
 #include "window/WindowView.h"
 
+class QSocketNotifier;
 class QTimer;
 
 namespace zeltrak::input {
@@ -55,6 +57,8 @@ class MainWindow final : public QWidget, private window::WindowView {
   void ShowErrorBox(const std::string& text) override;
   void ShowReferenceWindow(window::Reference which, bool firstShow) override;
   void WakeForDatagrams() override;
+  bool CanWatchSockets() const override { return true; }
+  void WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) override;
 
   void BuildControls();
   void ConnectControls();
@@ -71,6 +75,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   WheelWatcher* wheelWatcher_;
   KeycodesWindow* keycodes_ = nullptr;
   AsciiWindow* ascii_ = nullptr;
+  // The UDP sockets the GUI thread reads while it keeps up; they outlive the model, which ends
+  // the watch as it goes.
+  std::vector<std::unique_ptr<QSocketNotifier>> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
   bool placeReported_ = false;
 };
