@@ -32,10 +32,13 @@ constexpr std::size_t kReceiveBatch = DatagramSocket::kMostPerBatch;
 // How often the receive thread looks at its stop flag when nothing wakes it.
 constexpr int kPollMs = 200;
 // While the GUI thread reads the sockets itself and datagrams arrive, the receive thread looks
-// this often whether it keeps up; a GUI thread that has read nothing for kHeldUp while datagrams
-// wait is held up. Both together stay well below the time a flood needs to fill the system's
-// buffer (about 10,000 small datagrams).
+// this often whether it keeps up (less often while few arrive, as from a controller); a GUI
+// thread that has read nothing for kHeldUp while datagrams wait is held up. Both together stay
+// well below the time a sudden flood needs to fill the system's buffer (about 10,000 small
+// datagrams).
 constexpr auto kWatch = std::chrono::milliseconds(25);
+constexpr auto kWatchWhileFew = std::chrono::milliseconds(50);
+constexpr int kFew = 10;  // datagrams the GUI thread read since the last look
 constexpr auto kHeldUp = std::chrono::milliseconds(15);
 // Once the receive thread has taken the sockets over, it keeps them at least this long, so a
 // rate the GUI thread only just keeps up with does not switch readers back and forth.
@@ -173,6 +176,7 @@ class UDPServer::Receiver {
       if (status == ReceiveStatus::kLost) dropped_.fetch_add(1);
       Append(into, guiInfos_, guiBuffers_, got);
       if (got > 0) guiReadAt_ = std::chrono::steady_clock::now();
+      guiRead_ += got;
       full = full || got == kReceiveBatch;
     }
     if (into.empty()) return Took::kNone;
@@ -215,10 +219,14 @@ class UDPServer::Receiver {
     }
     if (stop_.load() || !ready) return;
     std::unique_lock<std::mutex> lock(mutex_);
+    std::chrono::milliseconds interval = kWatch;
     while (true) {
-      if (watch_.wait_for(lock, kWatch, [&] { return stop_.load() || reader_ != Reader::kGui; })) {
+      const std::uint64_t before = guiRead_;
+      if (watch_.wait_for(lock, interval,
+                          [&] { return stop_.load() || reader_ != Reader::kGui; })) {
         return;
       }
+      interval = guiRead_ - before <= kFew ? kWatchWhileFew : kWatch;
       lock.unlock();
       bool waiting = false;
       try {
@@ -323,6 +331,7 @@ class UDPServer::Receiver {
   Reader reader_;
   std::chrono::steady_clock::time_point threadSince_;
   std::chrono::steady_clock::time_point guiReadAt_;
+  std::uint64_t guiRead_ = 0;
   std::condition_variable watch_;
   // The GUI thread's, used under the lock.
   std::vector<std::uint8_t> guiBuffers_;
