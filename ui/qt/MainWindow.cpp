@@ -237,19 +237,26 @@ void MainWindow::WakeForDatagrams() {
 }
 
 void MainWindow::WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) {
-  const bool same = std::equal(
-      handles.begin(), handles.end(), socketNotifiers_.begin(), socketNotifiers_.end(),
-      [](std::intptr_t handle, const auto& notifier) { return handle == notifier->socket(); });
+  const bool same =
+      std::equal(handles.begin(), handles.end(), socketNotifiers_.begin(), socketNotifiers_.end(),
+                 [](std::intptr_t handle, const QSocketNotifier* notifier) {
+                   return handle == notifier->socket();
+                 });
   if (!same) {
+    // The watch may end inside a notifier's own signal (a handler that stops the listener):
+    // the old ones go once it has returned.
+    for (QSocketNotifier* notifier : socketNotifiers_) {
+      notifier->setEnabled(false);
+      notifier->deleteLater();
+    }
     socketNotifiers_.clear();
     for (const std::intptr_t handle : handles) {
-      auto notifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
-      connect(notifier.get(), &QSocketNotifier::activated, this,
-              [this] { model_->DrainDatagrams(); });
-      socketNotifiers_.push_back(std::move(notifier));
+      auto* notifier = new QSocketNotifier(handle, QSocketNotifier::Read, this);
+      connect(notifier, &QSocketNotifier::activated, this, [this] { model_->DrainDatagrams(); });
+      socketNotifiers_.push_back(notifier);
     }
   }
-  for (const auto& notifier : socketNotifiers_) notifier->setEnabled(watch);
+  for (QSocketNotifier* notifier : socketNotifiers_) notifier->setEnabled(watch);
 }
 
 void MainWindow::DockGroups() {

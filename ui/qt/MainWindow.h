@@ -75,9 +75,8 @@ class MainWindow final : public QWidget, private window::WindowView {
   WheelWatcher* wheelWatcher_;
   KeycodesWindow* keycodes_ = nullptr;
   AsciiWindow* ascii_ = nullptr;
-  // The UDP sockets the GUI thread reads while it keeps up; they outlive the model, which ends
-  // the watch as it goes.
-  std::vector<std::unique_ptr<QSocketNotifier>> socketNotifiers_;
+  // Watches on the UDP sockets the GUI thread reads while it keeps up (children of the window).
+  std::vector<QSocketNotifier*> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
   bool placeReported_ = false;
 };
