@@ -3,18 +3,42 @@
 # over loopback (default 20,000): whether every datagram was handled (the log ends with an
 # unbroken run of them, up to the last, and the socket dropped none), how long until the last
 # one stood in the log, and the slowest answer of the window to a message while it ran.
+# In each run, right before the window and fed the same stream, a bare Winsock receive loop
+# under the same Wine (winsock_peer.exe) shows what Wine itself lets through; with --linux, the
+# Linux window (bench_window) follows in the same run.
 #   WINDOWS_BIN=build-windows/bin WINEPREFIX=$PWD/build-windows/check/prefix \
-#     bench/wine/window_flood.sh [RATE [WAIT]]
-# It waits at most WAIT seconds (default 120) for the log. Exit status 0 when every datagram
-# reached the log unbroken within WAIT, the socket dropped none and the window never took a
-# second to answer, else 2.
+#     bench/wine/window_flood.sh [--rate N] [--runs N] [--wait S] [--linux build/bin/bench_window]
+# Each run waits at most S seconds (default 120) for the window's log. Exit status 0 when in
+# every run every datagram reached the log unbroken within S, the socket dropped none and the
+# window never took a second to answer, else 2.
 source "$(dirname "$0")/../../tests/windows/wine_lib.sh"
-rate=${1:-20000}
-wait_seconds=${2:-120}
+rate=20000
+runs=1
+wait_seconds=120
+linux_bench=
+monitor=on
+while (($# > 0)); do
+  case $1 in
+    --no-monitor)
+      monitor=off
+      shift
+      continue
+      ;;
+    --rate) rate=$2 ;;
+    --runs) runs=$2 ;;
+    --wait) wait_seconds=$2 ;;
+    --linux) linux_bench=$2 ;;
+    *)
+      echo "usage: window_flood.sh [--rate N] [--runs N] [--wait S] [--linux BENCH_WINDOW] [--no-monitor]" >&2
+      exit 2
+      ;;
+  esac
+  shift 2
+done
 port=7501
+peer_port=7502
 
 wine_start
-start_zeltrak --port "$port"
 # Datagram i is /CURSOR ,ff with i % 128 / 128 and i / 128 / 256: each pair tells its number.
 cat >"$work/send.py" <<'PY'
 import socket, struct, sys, time
@@ -31,35 +55,104 @@ while sent < rate:
     time.sleep(0.0001)
 print(f"{sent} {time.perf_counter() - start:.3f}")
 PY
-# Its answers are timed from before the flood until the wait ends.
-"$WINE" "$WINDOWS_BIN/win32_probe.exe" answer Zeltrak $(((wait_seconds + 2) * 1000)) | tr -d "\r" >"$work/answer" &
-answer_pid=$!
-sleep 0.5
-started=$(date +%s.%N)
-read -r sent seconds < <(python3 "$work/send.py" "$rate" "$port")
-# Done once the last datagram's second float stands last in the log.
-last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
-last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
-last_in_log() { log_text >"$work/log" && [[ "$(tail -n 2 "$work/log" | tr -d '\n')" == "Float: ${last_x}Float: ${last_y}" ]]; }
-# Asked once a second: each question starts a Wine program, which costs the window CPU time.
-deadline=$((SECONDS + wait_seconds))
-all_after="not within $wait_seconds s"
-while ((SECONDS < deadline)); do
-  if last_in_log; then
-    all_after="$(echo "$(date +%s.%N) - $started" | bc) s"
-    break
+# The kernel's drops on the socket bound to port $1.
+socket_drops() { awk -v p="$(printf ':%04X' "$1")" '$2 ~ p {print $NF}' /proc/net/udp; }
+socket_empty() { awk -v p="$(printf ':%04X' "$1")" '$2 ~ p {split($5, q, ":"); exit q[2] != "00000000"}' /proc/net/udp; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# The bare receive loop: what it took and when the last datagram came.
+peer_run() {
+  "$WINE" "$WINDOWS_BIN/winsock_peer.exe" "$peer_port" blocking >"$work/peer" 2>/dev/null &
+  local peer_pid=$!
+  pids+=("$peer_pid")
+  wait_until 30 grep -q '^ready' "$work/peer" || fail "winsock_peer.exe did not start"
+  local sent send_seconds drops=
+  read -r sent send_seconds < <(python3 "$work/send.py" "$rate" "$peer_port")
+  # Read while its socket is open; it ends two seconds after the last datagram.
+  while kill -0 "$peer_pid" 2>/dev/null; do
+    drops=$(socket_drops "$peer_port")
+    sleep 0.2
+  done
+  wait "$peer_pid" || true
+  local received took buffer
+  read -r received took buffer < <(tr -d '\r' <"$work/peer" |
+    sed -n 's/^received \([0-9]*\) in \([0-9.]*\) s, receive buffer \([0-9]*\) bytes/\1 \2 \3/p')
+  # From the first datagram, which reaches it as soon as it is sent.
+  printf 'peer    run %d: handled %6s / sent %6s in %s s  socket drops %s  last received after %s s  (SO_RCVBUF %s)\n' \
+    "$run" "${received:-?}" "$sent" "$send_seconds" "${drops:-?}" "${took:-?}" "${buffer:-?}"
+}
+
+# zeltrak.exe: 0 when it met the goal.
+zeltrak_run() {
+  if [[ $monitor == on ]]; then
+    start_zeltrak --port "$port"
+  else
+    start_zeltrak --port "$port" --no-monitor
   fi
-  sleep 1
+  # Its answers are timed from before the flood until the last line stands in the log.
+  "$WINE" "$WINDOWS_BIN/win32_probe.exe" answer Zeltrak $(((wait_seconds + 2) * 1000)) \
+    >"$work/answer" &
+  local answer_pid=$!
+  sleep 0.5
+  local started sent send_seconds
+  started=$(date +%s.%N)
+  read -r sent send_seconds < <(python3 "$work/send.py" "$rate" "$port")
+  if [[ $monitor == off ]]; then
+    # No log to read: only what the socket dropped tells, once its queue is empty.
+    wait_until 60 socket_empty "$port" || true
+    kill "$answer_pid" 2>/dev/null || true
+    wait "$answer_pid" || true
+    printf 'zeltrak run %d: handled %6s / sent %6s in %s s  socket drops %s  (OSCMonitor unticked)  slowest answer %s ms\n' \
+      "$run" "$((sent - $(socket_drops "$port")))" "$sent" "$send_seconds" "$(socket_drops "$port")" \
+      "$(tail -n 1 "$work/answer" | tr -d '\r')"
+    stop_zeltrak
+    return 1
+  fi
+  # Done once the last datagram's second float stands last in the log.
+  local last_y last_x
+  last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
+  last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
+  last_in_log() { log_text >"$work/log" && [[ "$(tail -n 2 "$work/log" | tr -d '\n')" == "Float: ${last_x}Float: ${last_y}" ]]; }
+  # Asked once a second: each question starts a Wine program, which costs the window CPU time.
+  local deadline=$((SECONDS + wait_seconds))
+  local all_after="not within $wait_seconds s"
+  while ((SECONDS < deadline)); do
+    if last_in_log; then
+      all_after="$(printf '%.2f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+      break
+    fi
+    sleep 1
+  done
+  kill "$answer_pid" 2>/dev/null || true
+  wait "$answer_pid" || true
+  local drops
+  drops=$(socket_drops "$port")
+  # The pairs in the log, as numbers, must count up by one to the last.
+  local unbroken contiguous shown last slowest lines
+  unbroken=$(paste - - < <(grep '^Float: ' "$work/log" | cut -d' ' -f2) |
+    awk '{n = int($1 * 128 + 0.5) + 128 * int($2 * 256 + 0.5)} NR > 1 && n != prev + 1 {bad = 1} {prev = n; c++} END {print (bad ? "no" : "yes"), c, prev}')
+  read -r contiguous shown last <<<"$unbroken"
+  # It prints each new slowest answer as it comes.
+  slowest=$(tail -n 1 "$work/answer" | tr -d '\r')
+  lines=$(wc -l <"$work/log")
+  printf 'zeltrak run %d: handled %6s / sent %6s in %s s  socket drops %s  all in the log after %s  slowest answer %s ms  (log: the last %s unbroken up to number %s of %s, %s lines)\n' \
+    "$run" "$((sent - ${drops:-0}))" "$sent" "$send_seconds" "${drops:-?}" "$all_after" "${slowest:-?}" \
+    "$shown" "$last" "$((sent - 1))" "$lines"
+  stop_zeltrak
+  [[ "$contiguous" == yes && "$last" == $((sent - 1)) && "${drops:-1}" == 0 &&
+    "$all_after" != not* && -n "$slowest" ]] && awk -v s="$slowest" 'BEGIN {exit !(s < 1000)}'
+}
+
+echo "flood: $rate /CURSOR datagrams per second for 1 s, $runs run(s), OSCMonitor $monitor"
+met=0
+for ((run = 1; run <= runs; run++)); do
+  echo "load average $(load)"
+  peer_run
+  if zeltrak_run; then met=$((met + 1)); fi
+  if [[ -n "$linux_bench" ]]; then
+    "$linux_bench" flood --rate "$rate" --runs 1 --no-peer 2>/dev/null |
+      sed -n "s/^zeltrak  run 1:/linux   run $run:/p"
+  fi
 done
-wait "$answer_pid" || true
-drops=$(awk -v p="$(printf ':%04X' "$port")" '$2 ~ p {print $NF}' /proc/net/udp)
-# The pairs in the log, as numbers, must count up by one to the last.
-unbroken=$(paste - - < <(grep '^Float: ' "$work/log" | cut -d' ' -f2) |
-  awk '{n = int($1 * 128 + 0.5) + 128 * int($2 * 256 + 0.5)} NR > 1 && n != prev + 1 {bad = 1} {prev = n; c++} END {print (bad ? "no" : "yes"), c, prev}')
-read -r contiguous shown last <<<"$unbroken"
-slowest=$(cat "$work/answer")
-lines=$(wc -l <"$work/log")
-echo "rate $rate/s: sent $sent in $seconds s; socket drops ${drops:-?}; log: the last $shown datagrams unbroken ($contiguous) up to number $last of $((sent - 1)), $lines lines; all in the log after ${all_after}; slowest answer ${slowest} ms"
-stop_zeltrak
-[[ "$contiguous" == yes && "$last" == $((sent - 1)) && "${drops:-1}" == 0 && "$all_after" != not* ]] &&
-  awk -v s="$slowest" 'BEGIN {exit !(s < 1000)}' || exit 2
+echo "zeltrak.exe met the goal in $met of $runs runs; load average $(load)"
+((met == runs)) || exit 2

@@ -276,7 +276,12 @@ int main(int argc, char** argv) {
       QueryPerformanceCounter(&after);
       const double ms = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
                         static_cast<double>(frequency.QuadPart);
-      if (ms > slowest) slowest = ms;
+      // Each new slowest as it comes, so a caller that ends the probe early still has it.
+      if (ms > slowest) {
+        slowest = ms;
+        std::printf("%.1f\n", slowest);
+        std::fflush(stdout);
+      }
       Sleep(50);
     }
     std::printf("%.1f\n", slowest);
