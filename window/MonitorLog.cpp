@@ -42,7 +42,7 @@ void MonitorLog::FrameDue() {
   timerRunning_ = false;
   if (!due_) due_ = Clock::now();
   const long long sinceBatch = lastBatch_ ? MsSince(*lastBatch_) : pacing_.quietMs;
-  const bool overdue = MsSince(*due_) >= kMonitorLogMaxWaitMs;
+  const bool overdue = MsSince(*due_) >= pacing_.maxWaitMs;
   if (sinceBatch < pacing_.quietMs && !overdue) {
     StartTimer(static_cast<int>(pacing_.quietMs - sinceBatch));
     return;
@@ -117,7 +117,7 @@ void MonitorLog::Take(bool yieldToInput) {
   const Clock::time_point start = Clock::now();
   const int count = static_cast<int>(ends_.size());
   const int linesPerEdit = yieldToInput
-                               ? std::min(pacing_.linesPerEdit, kMonitorLogLinesPerYieldingEdit)
+                               ? std::min(pacing_.linesPerEdit, pacing_.linesPerYieldingEdit)
                                : pacing_.linesPerEdit;
   bool yielded = false;
   do {

@@ -57,6 +57,10 @@ struct LogPacing {
   int trimSlack = 0;
   std::size_t maxBytes = kMonitorLogMaxBytes;
   std::size_t bytesPerEdit = kMonitorLogBytesPerEdit;
+  // How long a take waits for datagrams to pause, and its edit's lines while it gives way to
+  // them.
+  int maxWaitMs = kMonitorLogMaxWaitMs;
+  int linesPerYieldingEdit = kMonitorLogLinesPerYieldingEdit;
 };
 
 class MonitorLog {
@@ -72,7 +76,7 @@ class MonitorLog {
   void AddLine(std::string_view line, bool wireText = false);
   // Called after each batch of datagrams: takes the queued lines at the next frame (at once
   // when the last take is a frame ago, else when the frame is over), once the datagrams have
-  // paused for quietMs or the take has waited kMonitorLogMaxWaitMs past its frame.
+  // paused for quietMs or the take has waited maxWaitMs past its frame.
   void Schedule();
   // Takes queued lines now: one edit of at most linesPerEdit lines, more while msPerTurn lasts,
   // the rest a frame later. Does nothing when none is queued.

@@ -64,6 +64,14 @@ zeltrak::window::WindowOptions WindowsModelOptions(const zeltrak::app::StartOpti
   options.logPacing.frameMs = 250;
   options.logPacing.linesPerEdit = 500;
   options.logPacing.trimSlack = 10000;
+  // Under Wine each datagram received costs two calls of its server, which the edits share, and
+  // the edits' CPU time is taken from the receive thread: while a flood arrives the log waits
+  // for a pause of 100 ms (a busy machine leaves gaps of tens of milliseconds between batches),
+  // or a second at most. An edit's fixed cost is most of it, so one that gives way to datagrams
+  // is as large as any other.
+  options.logPacing.quietMs = 100;
+  options.logPacing.maxWaitMs = 1000;
+  options.logPacing.linesPerYieldingEdit = options.logPacing.linesPerEdit;
   return options;
 }
 

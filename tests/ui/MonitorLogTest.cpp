@@ -170,6 +170,36 @@ TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
   EXPECT_EQ(log.PendingCount(), 0);
 }
 
+// The pacing of a dear control (the Windows view's): a take waits out a stream of batches
+// for as long as maxWaitMs, and gives way in edits of linesPerYieldingEdit lines.
+TEST(MonitorLog, APacingCanWaitLongerForAPauseAndGiveWayInLargerEdits) {
+  QPlainTextEdit memo;
+  constexpr int kLines = 1000;
+  constexpr int kYieldingEdit = 300;
+  window::LogPacing pacing = Pacing(500, kMonitorLogMsPerTurn, 0, 2000);
+  pacing.maxWaitMs = 60000;
+  pacing.linesPerYieldingEdit = kYieldingEdit;
+  LogOnTextArea onMemo(memo, pacing);
+  MonitorLog& log = onMemo.log;
+  log.SetInputWaiting([] { return true; });
+  for (int i = 0; i < kLines; ++i) log.AddLine(std::to_string(i));
+  // Batches every 10 ms for half a second: none of it is a pause of 2 s, so nothing is taken.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 500) {
+    log.Schedule();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(log.PendingCount(), kLines);
+  // After the pause, one edit of the larger size, then the datagrams go first again.
+  clock.restart();
+  while (log.PendingCount() == kLines && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  EXPECT_EQ(log.PendingCount(), kLines - kYieldingEdit);
+  EXPECT_EQ(memo.blockCount(), kYieldingEdit + 1);
+}
+
 TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
   QPlainTextEdit memo;
   LogOnTextArea onMemo(memo);
