@@ -108,21 +108,16 @@ zeltrak_run() {
     stop_zeltrak
     return 1
   fi
-  # Done once the last datagram's second float stands last in the log.
-  local last_y last_x
+  # Done once the last datagram's second float stands last in the log: one probe that looks
+  # once a second for the whole wait.
+  local last_y last_x all_after="not within $wait_seconds s"
   last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
   last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
-  last_in_log() { log_text >"$work/log" && [[ "$(tail -n 2 "$work/log" | tr -d '\n')" == "Float: ${last_x}Float: ${last_y}" ]]; }
-  # Asked once a second: each question starts a Wine program, which costs the window CPU time.
-  local deadline=$((SECONDS + wait_seconds))
-  local all_after="not within $wait_seconds s"
-  while ((SECONDS < deadline)); do
-    if last_in_log; then
-      all_after="$(printf '%.2f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
-      break
-    fi
-    sleep 1
-  done
+  if timeout $((wait_seconds + 30)) "$WINE" "$WINDOWS_BIN/win32_probe.exe" wait-end Zeltrak \
+    "$ID_LOG" "Float: $last_x"$'\n'"Float: $last_y"$'\n' $((wait_seconds * 1000)) >/dev/null; then
+    all_after="$(printf '%.2f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+  fi
+  log_text >"$work/log" || true
   kill "$answer_pid" 2>/dev/null || true
   wait "$answer_pid" || true
   local drops

@@ -262,6 +262,31 @@ int main(int argc, char** argv) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;
   }
+  // win32_probe wait-end TITLE ID TEXT MS: waits up to MS milliseconds, looking once a second,
+  // until the control's text ends with TEXT; prints the milliseconds it waited. One program for
+  // the whole wait, as starting one under Wine costs the window's machine half a second of CPU.
+  // Exit status 1 when the text did not come.
+  if (command == "wait-end" && argc == 6) {
+    HWND control = ControlOf(window, argv[3]);
+    if (control == nullptr) return 1;
+    std::wstring wanted = Wide(argv[4]);
+    // The control breaks lines with CR LF.
+    for (std::size_t at = 0; (at = wanted.find(L'\n', at)) != std::wstring::npos; at += 2) {
+      wanted.insert(at, 1, L'\r');
+    }
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG end = start + std::strtoull(argv[5], nullptr, 10);
+    while (true) {
+      const std::wstring text = TextOf(control);
+      if (text.size() >= wanted.size() &&
+          text.compare(text.size() - wanted.size(), wanted.size(), wanted) == 0) {
+        std::printf("%llu\n", GetTickCount64() - start);
+        return 0;
+      }
+      if (GetTickCount64() >= end) return 1;
+      Sleep(1000);
+    }
+  }
   if (command == "answer" && argc == 4) {
     const ULONGLONG end = GetTickCount64() + std::strtoull(argv[3], nullptr, 10);
     LARGE_INTEGER frequency{};
