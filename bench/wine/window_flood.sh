@@ -39,6 +39,8 @@ port=7501
 peer_port=7502
 
 wine_start
+# The window as on a first start, whatever an earlier program left in the registry.
+forget_settings
 # Datagram i is /CURSOR ,ff with i % 128 / 128 and i / 128 / 256: each pair tells its number.
 cat >"$work/send.py" <<'PY'
 import socket, struct, sys, time
@@ -108,20 +110,33 @@ zeltrak_run() {
     stop_zeltrak
     return 1
   fi
-  # Done once the last datagram's second float stands last in the log: one probe that looks
-  # once a second for the whole wait.
-  local last_y last_x all_after="not within $wait_seconds s"
-  last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
-  last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
-  if timeout $((wait_seconds + 30)) "$WINE" "$WINDOWS_BIN/win32_probe.exe" wait-end Zeltrak \
-    "$ID_LOG" "Float: $last_x"$'\n'"Float: $last_y"$'\n' $((wait_seconds * 1000)) >/dev/null; then
-    all_after="$(printf '%.2f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+  # The socket's drops are known once its queue is empty; a datagram it dropped never reaches
+  # the log, and neither may the last one: then the log is read once its lines stop coming.
+  wait_until 60 socket_empty "$port" || true
+  local drops all_after="not within $wait_seconds s"
+  drops=$(socket_drops "$port")
+  if [[ "${drops:-1}" != 0 ]]; then
+    all_after="never (datagrams lost)"
+    local before=-1 now=0 deadline=$((SECONDS + wait_seconds))
+    while ((now != before && SECONDS < deadline)); do
+      before=$now
+      sleep 3
+      now=$(probe text Zeltrak "$ID_LOG" | wc -c)
+    done
+  else
+    # Done once the last datagram's second float stands last in the log: one probe that looks
+    # once a second for the whole wait.
+    local last_y last_x
+    last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
+    last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
+    if timeout $((wait_seconds + 30)) "$WINE" "$WINDOWS_BIN/win32_probe.exe" wait-end Zeltrak \
+      "$ID_LOG" "Float: $last_x"$'\n'"Float: $last_y"$'\n' $((wait_seconds * 1000)) >/dev/null; then
+      all_after="$(printf '%.2f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+    fi
   fi
   log_text >"$work/log" || true
   kill "$answer_pid" 2>/dev/null || true
   wait "$answer_pid" || true
-  local drops
-  drops=$(socket_drops "$port")
   # The pairs in the log, as numbers, must count up by one to the last.
   local unbroken contiguous shown last slowest lines
   unbroken=$(paste - - < <(grep '^Float: ' "$work/log" | cut -d' ' -f2) |
