@@ -8,6 +8,7 @@
 # Linux window (bench_window) follows in the same run.
 #   WINDOWS_BIN=build-windows/bin WINEPREFIX=$PWD/build-windows/check/prefix \
 #     bench/wine/window_flood.sh [--rate N] [--runs N] [--wait S] [--linux build/bin/bench_window]
+#     [--no-monitor]   (the window with "OSCMonitor" unticked: only its socket's drops are told)
 # Each run waits at most S seconds (default 120) for the window's log. Exit status 0 when in
 # every run every datagram reached the log unbroken within S, the socket dropped none and the
 # window never took a second to answer, else 2.
@@ -95,7 +96,11 @@ zeltrak_run() {
   "$WINE" "$WINDOWS_BIN/win32_probe.exe" answer Zeltrak $(((wait_seconds + 2) * 1000)) \
     >"$work/answer" &
   local answer_pid=$!
-  sleep 0.5
+  # Starting a Wine program costs the machine and the wineserver a burst of work: the flood
+  # begins once the probe has answered once, and a second later, so that only the window's own
+  # work meets it, as only the peer's meets the peer's.
+  wait_until 60 test -s "$work/answer" || fail "win32_probe answer did not start"
+  sleep 1
   local started sent send_seconds
   started=$(date +%s.%N)
   read -r sent send_seconds < <(python3 "$work/send.py" "$rate" "$port")
