@@ -33,7 +33,15 @@ void MonitorLog::StopTimer() {
 
 void MonitorLog::Schedule() {
   lastBatch_ = Clock::now();
-  if (PendingCount() == 0 || timerRunning_) return;
+  if (PendingCount() == 0) return;
+  // A take that waits for the datagrams to pause waits from this batch on, so its timer runs
+  // out only at a pause (or at the bound) and never wakes the thread in vain while they flow.
+  if (due_) {
+    const long long left = pacing_.maxWaitMs - MsSince(*due_);
+    StartTimer(static_cast<int>(std::clamp<long long>(left, 0, pacing_.quietMs)));
+    return;
+  }
+  if (timerRunning_) return;
   const long long since = lastTake_ ? MsSince(*lastTake_) : pacing_.frameMs;
   StartTimer(static_cast<int>(std::max<long long>(0, pacing_.frameMs - since)));
 }
