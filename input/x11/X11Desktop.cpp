@@ -2,6 +2,8 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
@@ -47,7 +49,8 @@ class X11Desktop final : public DesktopInput {
         screen_(DefaultScreen(display)),
         root_(RootWindow(display, screen_)),
         hasRandr_(hasRandr),
-        randrEventBase_(randrEventBase) {
+        randrEventBase_(randrEventBase),
+        xcb_(XGetXCBConnection(display)) {
     // Resolution and monitor changes arrive as events, so the geometry needs no round trip per
     // command. Monitor changes come only as a new configuration of the root window.
     XSelectInput(display_, root_, StructureNotifyMask);
@@ -94,10 +97,14 @@ class X11Desktop final : public DesktopInput {
         ClampTo(std::int64_t{x} + geometry.primary.x, geometry.root.width - 1);
     const std::int32_t rootY =
         ClampTo(std::int64_t{y} + geometry.primary.y, geometry.root.height - 1);
-    XWarpPointer(display_, None, root_, 0, 0, 0, 0, rootX, rootY);
+    // Straight through xcb: a batch of moves then ends with a plain flush (below). X screens
+    // end at 32767, so the clamped coordinates fit the request's 16 bits.
+    xcb_warp_pointer(xcb_, XCB_NONE, static_cast<xcb_window_t>(root_), 0, 0, 0, 0,
+                     static_cast<std::int16_t>(rootX), static_cast<std::int16_t>(rootY));
   }
 
   void MouseEvent(MouseAction action) override {
+    xlibQueued_ = true;
     XTestFakeButtonEvent(display_, kButtons[static_cast<std::size_t>(ButtonOf(action))],
                          Presses(action) ? True : False, CurrentTime);
   }
@@ -107,6 +114,7 @@ class X11Desktop final : public DesktopInput {
     // X addresses keys by keycode; the scan code has no meaning here.
     const unsigned long keysym = KeySymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
+    xlibQueued_ = true;
     TakeEvents();  // a keymap change must be seen before the look-up
     // Xlib searches the unshifted symbols of all keys before the shifted ones, so a symbol
     // that is also the shifted level of another key ("less" on the comma key) finds its own.
@@ -135,16 +143,24 @@ class X11Desktop final : public DesktopInput {
     return up && down;
   }
 
-  // The end of a batch. Xlib reads what the server sent after every flush, so the events are
-  // in its queue for the next batch without another read.
+  // The end of a batch. Xlib keeps its own requests until its flush, and then reads what the
+  // server sent, two failed reads when nothing came; a batch of moves alone goes out with
+  // xcb's flush, which only writes (Xlib handed over what it held when the first move went).
+  // The server's events are then read by TakeEvents within kReadEveryMs.
   void Flush() override {
+    if (!xlibQueued_) {
+      xcb_flush(xcb_);
+      return;
+    }
     XFlush(display_);
+    xlibQueued_ = false;
     lastRead_ = std::chrono::steady_clock::now();
   }
 
   // X scrolls in whole notches, clicks of the buttons 4 and 5 (up, down) and 6 and 7 (left,
   // right): the fraction of a notch waits for the next scroll in the same axis.
   void MouseWheel(ScrollAxis axis, std::int32_t units) override {
+    xlibQueued_ = true;
     const bool vertical = axis == ScrollAxis::Vertical;
     const std::int32_t notches = (vertical ? verticalNotches_ : horizontalNotches_).Add(units);
     const unsigned int button = vertical ? (notches > 0 ? 4 : 5) : (notches > 0 ? 7 : 6);
@@ -157,6 +173,7 @@ class X11Desktop final : public DesktopInput {
   // reads the right one; lending a key twice in one text would break that, so the characters
   // past the spare keys are left out.
   void TypeText(std::u32string_view text) override {
+    xlibQueued_ = true;
     TakeEvents();
     spareKeys_.Survey(display_);
     const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
@@ -258,8 +275,9 @@ class X11Desktop final : public DesktopInput {
   }
 
   // Handles the events the server sent. Reading the connection costs system calls (failed
-  // reads, mostly), and each batch's Flush reads it anyway; so only what Xlib already read is
-  // handled here, unless nothing was read for kReadEveryMs (a status tick between batches).
+  // reads, mostly), and Xlib's flush reads it anyway; so only what Xlib already read is
+  // handled here, unless nothing was read for kReadEveryMs (moves alone, or a status tick
+  // between batches).
   void TakeEvents() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastRead_ >= std::chrono::milliseconds(kReadEveryMs)) {
@@ -292,6 +310,9 @@ class X11Desktop final : public DesktopInput {
   Window root_;
   bool hasRandr_;
   int randrEventBase_;
+  xcb_connection_t* xcb_;  // the same connection, for the moves
+  // Requests may wait in Xlib's buffer: buttons, keys, text, the wheel since the last flush.
+  bool xlibQueued_ = true;
   bool geometryStale_ = true;
   DesktopGeometry geometry_;
   SpareKeys spareKeys_;

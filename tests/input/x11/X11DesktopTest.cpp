@@ -269,8 +269,10 @@ TEST_F(X11DesktopTest, MonitorsFollowRandrAndCoordinatesFollowThePrimary) {
   setMonitor("RIGHT", true, 800, 1120);
   XSync(admin, False);
 
-  // The change is read at the next batch of datagrams, after the last one's Flush.
+  // A batch of moves alone does not read the connection: the change is read a moment later.
+  desktop_->SetCursorPos(10, 10);
   desktop_->Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(desktop_->MonitorCount(), serverMonitors + 2);
   EXPECT_EQ(desktop_->ScreenWidth(), 1120);
   EXPECT_EQ(desktop_->ScreenHeight(), 1080);
