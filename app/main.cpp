@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CorePointerEvents.h"
 #include "app/DesktopBackend.h"
 #include "app/DisplayCheck.h"
 #include "app/ModelOptions.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   }
 
   zeltrak::app::QuietMissingRuntimeDirWarning();
+  zeltrak::app::PreferCorePointerEvents();
   auto displayGuard = std::make_unique<zeltrak::app::DisplayStartGuard>();
   zeltrak::ui::qt::GuardedApplication app(argc, argv);
   displayGuard.reset();
