@@ -154,6 +154,31 @@ TEST_F(X11DesktopTest, CursorMovesStayOnTheDesktop) {
   }
 }
 
+// Batches of moves alone end with a flush of their own; another client must see each one
+// without our connection being used again.
+TEST_F(X11DesktopTest, EachBatchOfMovesReachesTheServerAtItsFlush) {
+  Display* other = XOpenDisplay(server_->display().c_str());
+  ASSERT_NE(other, nullptr);
+  for (const CursorPoint target : {CursorPoint{5, 6}, CursorPoint{300, 400}, CursorPoint{7, 8}}) {
+    desktop_->SetCursorPos(target.x, target.y);
+    desktop_->Flush();
+    // The server may take the other client's question first; a move held back never comes.
+    CursorPoint seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    do {
+      Window root = 0;
+      Window child = 0;
+      int winX = 0;
+      int winY = 0;
+      unsigned mask = 0;
+      XQueryPointer(other, DefaultRootWindow(other), &root, &child, &seen.x, &seen.y, &winX,
+                    &winY, &mask);
+    } while (seen != target && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(seen, target);
+  }
+  XCloseDisplay(other);
+}
+
 TEST_F(X11DesktopTest, ButtonActionsReachAWindowAsPressesAndReleases) {
   Observer observer(server_->display());
   ASSERT_NE(observer.display(), nullptr);
