@@ -1,6 +1,6 @@
 #pragma once
-// The desktop backend for X11: the pointer through Xlib, buttons and keys through XTest, the
-// monitor count through XRandR.
+// The desktop backend for X11: the pointer through Xlib (moves through xcb on its connection),
+// buttons and keys through XTest, the monitor count through XRandR.
 
 #include <memory>
 
