@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeltrak::osc {
 
@@ -20,6 +21,10 @@ struct MessageCounts {
   std::int32_t FloatCount = 0;
   std::int32_t IntCount = 0;
   std::int32_t StringCount = 0;
+  // The message's type-tag string as read, its comma included (empty when it has none); valid
+  // while the message is handled. Says the order of the arguments, and the T and F tags that
+  // carry no bytes.
+  std::string_view TypeTags;
 };
 
 }  // namespace zeltrak::osc

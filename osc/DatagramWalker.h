@@ -197,7 +197,7 @@ template <TraceSink Sink, MessageHandler Handler>
       }
     }
   }
-  const MessageCounts counts{floatCount, intCount, stringCount};
+  const MessageCounts counts{floatCount, intCount, stringCount, typeTags};
   handler.HandleMessage({address_.data(), size}, argumentSlots, counts);
 }
 

@@ -48,7 +48,7 @@ TEST(HotPathAllocationTest, CommandsAllocateNothing) {
   slots.FloatSlots[0] = 0.25f;
   slots.FloatSlots[1] = 0.75f;
   slots.IntSlots[0] = 1;
-  const osc::MessageCounts counts{2, 1, 0};
+  const osc::MessageCounts counts{2, 1, 0, ",ffi"};
   const CursorSettings settings{true, 0, 1, 5};
   const char* const addresses[] = {"/CURSOR",
                                    "/CURSOR/X",
