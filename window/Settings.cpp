@@ -11,8 +11,18 @@ constexpr std::string_view kMonitor = "monitor";
 constexpr std::string_view kSourceKeys[] = {"xSource", "ySource", "leftSource"};
 constexpr std::string_view kPlaceKeys[] = {"window/left", "window/top", "window/width",
                                            "window/height"};
+constexpr std::string_view kStopShortcut = "stopShortcut";
+constexpr std::string_view kStopShortcutOn = "stopShortcutOn";
+constexpr std::string_view kKeepRunning = "keepRunning";
 // No desktop is this large; a bigger number is a damaged file, not a place.
 constexpr int kLargestCoordinate = 1000000;
+
+std::optional<bool> ReadSwitch(SettingsStore& store, std::string_view key) {
+  const std::optional<std::string> text = store.Read(key);
+  if (text == "true") return true;
+  if (text == "false") return false;
+  return std::nullopt;
+}
 
 // A whole decimal number in [low, high], nothing else around it.
 std::optional<int> ReadNumber(SettingsStore& store, std::string_view key, int low, int high) {
@@ -44,6 +54,10 @@ RememberedSettings ReadRemembered(SettingsStore& store) {
   const std::optional<int> width = ReadNumber(store, kPlaceKeys[2], 1, kLargestCoordinate);
   const std::optional<int> height = ReadNumber(store, kPlaceKeys[3], 1, kLargestCoordinate);
   if (left && top && width && height) remembered.place = WindowPlace{*left, *top, *width, *height};
+  // Read as text: whether it is a shortcut is the model's to decide.
+  remembered.stopShortcut = store.Read(kStopShortcut);
+  remembered.stopShortcutOn = ReadSwitch(store, kStopShortcutOn);
+  remembered.keepRunning = ReadSwitch(store, kKeepRunning);
   return remembered;
 }
 
@@ -58,6 +72,15 @@ void RememberSource(SettingsStore& store, RememberedSource which, int index) {
 void RememberPlace(SettingsStore& store, const WindowPlace& place) {
   const int values[] = {place.left, place.top, place.width, place.height};
   for (int i = 0; i < 4; ++i) store.Write(kPlaceKeys[i], std::to_string(values[i]));
+}
+
+void RememberStopShortcut(SettingsStore& store, std::string_view text, bool on) {
+  store.Write(kStopShortcut, text);
+  store.Write(kStopShortcutOn, on ? "true" : "false");
+}
+
+void RememberKeepRunning(SettingsStore& store, bool on) {
+  store.Write(kKeepRunning, on ? "true" : "false");
 }
 
 }  // namespace zeltrak::window

@@ -40,6 +40,10 @@ struct RememberedSettings {
   std::optional<int> ySource;
   std::optional<int> leftSource;
   std::optional<WindowPlace> place;
+  // The stop shortcut as last typed (Qt's portable text), and whether it is switched on.
+  std::optional<std::string> stopShortcut;
+  std::optional<bool> stopShortcutOn;
+  std::optional<bool> keepRunning;  // "Keep running in the tray"
 };
 
 RememberedSettings ReadRemembered(SettingsStore& store);
@@ -49,5 +53,7 @@ void RememberPort(SettingsStore& store, int port);
 void RememberMonitor(SettingsStore& store, bool on);
 void RememberSource(SettingsStore& store, RememberedSource which, int index);
 void RememberPlace(SettingsStore& store, const WindowPlace& place);
+void RememberStopShortcut(SettingsStore& store, std::string_view text, bool on);
+void RememberKeepRunning(SettingsStore& store, bool on);
 
 }  // namespace zeltrak::window

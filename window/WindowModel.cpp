@@ -53,7 +53,9 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
       language_(options.language),
       settingsStore_(options.settingsStore),
       listenerObserver_(std::move(options.listenerObserver)),
-      monitor_(options.monitor) {
+      monitor_(options.monitor),
+      stopShortcutGrab_(std::move(options.stopShortcutGrab)),
+      loginStart_(options.loginStart) {
   if (settingsStore_ != nullptr) {
     if (options.resetSettings) settingsStore_->Forget();
     remembered_ = ReadRemembered(*settingsStore_);
@@ -62,6 +64,18 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
   if (!options.portGiven && remembered_.port) options.defaultPort = *remembered_.port;
   if (!options.monitorGiven && remembered_.monitor) monitor_ = *remembered_.monitor;
   cursor_.cursorControl = options.cursorControl;
+  tray_.cursorControl = options.cursorControl;
+  if (remembered_.stopShortcut) {
+    // A damaged remembered text leaves the default.
+    const input::ParsedStopShortcut parsed = input::ParseStopShortcut(*remembered_.stopShortcut);
+    if (parsed.shortcut) stopShortcut_ = *parsed.shortcut;
+  }
+  if (remembered_.stopShortcutOn) stopOn_ = *remembered_.stopShortcutOn;
+  if (options.stopShortcutGiven) {
+    stopOn_ = options.stopShortcut.has_value();
+    if (options.stopShortcut) stopShortcut_ = *options.stopShortcut;
+  }
+  keepRunning_ = remembered_.keepRunning.value_or(false);
   // Nothing is selected until Start chooses.
   cursor_.sourceX = -1;
   cursor_.sourceY = -1;
@@ -92,7 +106,100 @@ WindowModel::~WindowModel() { End(); }
 void WindowModel::Start() {
   view_.SetSwitch(Control::kCursorControl, cursor_.cursorControl);
   view_.SetSwitch(Control::kMonitor, monitor_);
+  ApplyStopShortcut();
   Guarded([this] { StartSteps(); });
+}
+
+void WindowModel::ApplyStopShortcut() {
+  const std::optional<input::StopShortcut> active = ActiveStopShortcut();
+  view_.ShowStopShortcut(input::StopShortcutText(stopShortcut_), stopOn_);
+  std::string why;
+  if (!stopShortcutGrab_) {
+    // Said once: a shortcut typed later changes nothing here.
+    static constexpr std::string_view kNoGlobalShortcut =
+        "no global stop shortcut on this desktop";
+    if (!active || noGrabSaid_) return;
+    noGrabSaid_ = true;
+    why = kNoGlobalShortcut;
+  } else {
+    try {
+      why = stopShortcutGrab_(active);
+    } catch (const std::exception& error) {
+      why = error.what();
+    }
+    if (why.empty()) return;
+    why = "the stop shortcut " + input::StopShortcutText(active) + " cannot be taken: " + why;
+  }
+  std::fprintf(stderr, "zeltrak: %s\n", why.c_str());
+  log_.AddLine(why, true);
+  log_.Schedule();
+}
+
+void WindowModel::TrayChanged() {
+  if (trayObserver_) trayObserver_(tray_);
+}
+
+void WindowModel::Stop(StopReason reason) {
+  if (ended_) return;
+  cursor_.cursorControl = false;
+  view_.SetSwitch(Control::kCursorControl, false);
+  desktop_.ReleaseHeld();
+  // The mapping stage's pressed state is reset here, once it is part of the road.
+  const std::string note = StopNote(reason);
+  view_.ShowNote(note);
+  log_.AddLine(note, true);
+  log_.Schedule();
+  tray_.cursorControl = false;
+  tray_.note = note;
+  TrayChanged();
+}
+
+void WindowModel::SetCursorControl(bool on) {
+  view_.SetSwitch(Control::kCursorControl, on);
+  CursorControlToggled(on);
+}
+
+void WindowModel::StopShortcutEntered(const std::string& text) {
+  const input::ParsedStopShortcut parsed = input::ParseStopShortcut(text);
+  if (!parsed.error.empty()) {
+    view_.ShowStopShortcut(input::StopShortcutText(stopShortcut_), stopOn_);
+    Guarded([&] { throw std::runtime_error(parsed.error); });
+    return;
+  }
+  // An emptied entry, or "none", switches the shortcut off and keeps the last one for later.
+  const bool on = parsed.shortcut.has_value();
+  if (on == stopOn_ && (!on || *parsed.shortcut == stopShortcut_)) {
+    view_.ShowStopShortcut(input::StopShortcutText(stopShortcut_), stopOn_);
+    return;
+  }
+  if (on) stopShortcut_ = *parsed.shortcut;
+  stopOn_ = on;
+  if (settingsStore_ != nullptr) {
+    RememberStopShortcut(*settingsStore_, input::StopShortcutText(stopShortcut_), stopOn_);
+  }
+  ApplyStopShortcut();
+}
+
+void WindowModel::StopShortcutSwitched(bool on) {
+  // A view's echo of what the model set changes nothing.
+  if (on == stopOn_) return;
+  stopOn_ = on;
+  if (settingsStore_ != nullptr) {
+    RememberStopShortcut(*settingsStore_, input::StopShortcutText(stopShortcut_), stopOn_);
+  }
+  ApplyStopShortcut();
+}
+
+void WindowModel::KeepRunningToggled(bool on) {
+  if (on == keepRunning_) return;
+  keepRunning_ = on;
+  if (settingsStore_ != nullptr) RememberKeepRunning(*settingsStore_, on);
+}
+
+void WindowModel::StartAtLoginToggled(bool on) {
+  if (loginStart_ == nullptr || loginStart_->Enabled() == on) return;
+  const std::string why = loginStart_->Set(on);
+  if (!why.empty()) Guarded([&] { throw std::runtime_error(why); });
 }
 
 template <typename Handler>
@@ -174,12 +281,20 @@ void WindowModel::Activate() {
     throw std::runtime_error(text);
   }
   if (listenerObserver_) listenerObserver_(server_->BoundPort());
+  tray_.listening = true;
+  tray_.port = server_->BoundPort();
+  TrayChanged();
 }
 
 void WindowModel::Deactivate() {
   const bool wasActive = server_->Active();
   server_->SetActive(false);
   if (wasActive && listenerObserver_) listenerObserver_(0);
+  if (wasActive) {
+    tray_.listening = false;
+    tray_.port = 0;
+    TrayChanged();
+  }
 }
 
 void WindowModel::PinBindAddress() {
@@ -239,7 +354,17 @@ void WindowModel::ChooseSource(Control list, int index) {
   view_.SetChoice(list, index);
 }
 
-void WindowModel::CursorControlToggled(bool on) { cursor_.cursorControl = on; }
+void WindowModel::CursorControlToggled(bool on) {
+  cursor_.cursorControl = on;
+  if (tray_.cursorControl == on) return;
+  tray_.cursorControl = on;
+  // Ticked again, the stop is over.
+  if (on) {
+    tray_.note.clear();
+    view_.ShowNote({});
+  }
+  TrayChanged();
+}
 
 void WindowModel::SourceChosen(Control list, int index) {
   RememberedSource which = RememberedSource::kX;
@@ -315,6 +440,11 @@ void WindowModel::DrainDatagrams() { server_->Drain(); }
 
 void WindowModel::HandleDatagram(const std::uint8_t* bytes, std::size_t size,
                                  const std::string& peerIP, int peerPort) {
+  // Compared, not copied, per datagram: the tray hears of a new sender only.
+  if (peerIP != tray_.lastSender) {
+    tray_.lastSender = peerIP;
+    TrayChanged();
+  }
   osc::DatagramStream stream(bytes, size);
   Sink sink(*this);
   Stage stage(*this);
@@ -338,6 +468,13 @@ void WindowModel::End() {
   server_->SetOnBatchEnd(nullptr);
   server_->SetOnUDPRead(nullptr);
   desktop_.ReleaseHeld();
+  if (stopShortcutGrab_) {
+    try {
+      stopShortcutGrab_(std::nullopt);
+    } catch (...) {
+      // The grab ends with the connection anyway.
+    }
+  }
 }
 
 }  // namespace zeltrak::window

@@ -17,6 +17,7 @@
 #include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
 #include "input/ReleasingDesktop.h"
+#include "input/StopShortcut.h"
 #include "locale/UserLanguage.h"
 #include "net/SenderFilter.h"
 #include "osc/ArgumentSlots.h"
@@ -26,6 +27,7 @@
 #include "window/LogView.h"
 #include "window/MonitorLog.h"
 #include "window/Settings.h"
+#include "window/TrayState.h"
 #include "window/WindowView.h"
 
 namespace zeltrak::net {
@@ -71,6 +73,16 @@ struct WindowOptions {
   bool monitorGiven = false;
   // Forget what was remembered before reading it (--reset-settings).
   bool resetSettings = false;
+  // The stop shortcut given at start (--stop-shortcut; none: off for this run), winning over
+  // the remembered one and not remembered.
+  bool stopShortcutGiven = false;
+  std::optional<input::StopShortcut> stopShortcut;
+  // Takes the desktop-wide grab of the stop shortcut, or lets it go for none; returns why it
+  // could not, or an empty text. None where the desktop offers no global shortcut: the model
+  // says so once at start.
+  std::function<std::string(const std::optional<input::StopShortcut>&)> stopShortcutGrab;
+  // The login start of this desktop; none where there is no such thing.
+  LoginStart* loginStart = nullptr;
 };
 
 class WindowModel {
@@ -106,6 +118,17 @@ class WindowModel {
   void LogTimerDue();
   // On the GUI thread after WakeForDatagrams: handles the datagrams that wait.
   void DrainDatagrams();
+  // Stops the steering at once, whoever asks (the stop shortcut, the tray, a test): unticks
+  // Cursorcontrol and releases every key and button Zeltrak holds; the note says why.
+  void Stop(StopReason reason);
+  // Cursorcontrol set from elsewhere than its box (the tray's menu): the box follows.
+  void SetCursorControl(bool on);
+  // The stop shortcut's entry (its text, UTF-8) and its switch. A text that is no shortcut
+  // goes to the error box and the entry shows the shortcut in force.
+  void StopShortcutEntered(const std::string& text);
+  void StopShortcutSwitched(bool on);
+  void KeepRunningToggled(bool on);
+  void StartAtLoginToggled(bool on);
   // When the program ends (its window closed, the session ending, a console event): stops
   // listening and releases every key and button Zeltrak pressed and still holds. Runs once.
   void End();
@@ -134,6 +157,19 @@ class WindowModel {
   osc::ArgumentSlots& Slots() { return slots_; }
   // What Zeltrak pressed and still holds.
   std::size_t HeldCount() const { return desktop_.HeldCount(); }
+  // The stop shortcut in force; none while it is off.
+  std::optional<input::StopShortcut> ActiveStopShortcut() const {
+    return stopOn_ ? std::optional<input::StopShortcut>(stopShortcut_) : std::nullopt;
+  }
+  // Whether closing the main window hides it (the tray's Quit ends the program).
+  bool KeepRunning() const { return keepRunning_; }
+  bool StartAtLogin() const { return loginStart_ != nullptr && loginStart_->Enabled(); }
+  bool CanStartAtLogin() const { return loginStart_ != nullptr; }
+  // What the tray shows; the observer hears each change.
+  const TrayState& Tray() const { return tray_; }
+  void SetTrayObserver(std::function<void(const TrayState&)> observer) {
+    trayObserver_ = std::move(observer);
+  }
 
  private:
   class Sink;
@@ -157,6 +193,9 @@ class WindowModel {
   void ChooseSource(Control list, int index);
   bool CheckSender(std::uint32_t address);
   void ShowScreenLine();
+  // Takes the grab of the shortcut in force, says where it failed, and shows it.
+  void ApplyStopShortcut();
+  void TrayChanged();
 
   WindowView& view_;
   input::ReleasingDesktop desktop_;
@@ -177,6 +216,14 @@ class WindowModel {
   bool cursorFailureReported_ = false;
   bool shown_[2] = {false, false};  // each reference window shown before
   bool ended_ = false;
+  input::StopShortcut stopShortcut_ = input::kDefaultStopShortcut;
+  bool stopOn_ = true;
+  std::function<std::string(const std::optional<input::StopShortcut>&)> stopShortcutGrab_;
+  LoginStart* loginStart_;
+  bool keepRunning_ = false;
+  bool noGrabSaid_ = false;
+  TrayState tray_;
+  std::function<void(const TrayState&)> trayObserver_;
 };
 
 }  // namespace zeltrak::window

@@ -46,6 +46,11 @@ class WindowView {
   // datagrams itself while it keeps up, and the receive thread wakes only when it does not.
   virtual bool CanWatchSockets() const { return false; }
   virtual void WatchSockets(const std::vector<std::intptr_t>& /*handles*/, bool /*watch*/) {}
+
+  // The stop shortcut's text and switch (window/TrayLayout.h), where a view has them.
+  virtual void ShowStopShortcut(const std::string& /*text*/, bool /*on*/) {}
+  // Why Cursorcontrol went off (a stop), on the Cursorcontrol box's tooltip; empty clears it.
+  virtual void ShowNote(const std::string& /*utf8*/) {}
 };
 
 }  // namespace zeltrak::window

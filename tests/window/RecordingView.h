@@ -39,6 +39,11 @@ class RecordingView final : public WindowView, public LogView {
   void WakeForDatagrams() override {
     net::testing::TestLoop().Post(this, [this] { model_->DrainDatagrams(); });
   }
+  void ShowStopShortcut(const std::string& text, bool on) override {
+    stopShortcutText = text;
+    stopShortcutOn = on;
+  }
+  void ShowNote(const std::string& utf8) override { note = utf8; }
 
   // ---- LogView, over a string as a text control holds it
   bool LogEndsWithLineBreak() override { return log.empty() || log.back() == '\n'; }
@@ -76,6 +81,9 @@ class RecordingView final : public WindowView, public LogView {
   int edits = 0;  // AppendLogText calls
   int trims = 0;  // RemoveFirstLogLines calls
   int takes = 0;  // ShowLogEnd calls
+  std::string stopShortcutText;  // as the stop shortcut's entry shows it
+  bool stopShortcutOn = false;
+  std::string note;  // the Cursorcontrol box's tooltip
 
  private:
   WindowModel* model_ = nullptr;
