@@ -17,6 +17,8 @@ window::WindowOptions ModelOptions(const StartOptions& start, window::SettingsSt
   options.language = locale::UserLanguage();
   options.settingsStore = store;
   options.resetSettings = start.resetSettings;
+  options.stopShortcutGiven = start.stopShortcutGiven;
+  options.stopShortcut = start.stopShortcut;
   return options;
 }
 

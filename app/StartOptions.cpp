@@ -96,6 +96,24 @@ std::optional<std::string> ApplyResetSettings(const std::string&, StartOptions& 
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyStopShortcut(const std::string& value, StartOptions& options) {
+  const input::ParsedStopShortcut parsed = input::ParseStopShortcut(value);
+  // An empty value is a slip, not a way of saying none.
+  if (!parsed.error.empty() || value.empty()) {
+    return BadValue("stop-shortcut", value,
+                    "keys such as Ctrl+Shift+Pause, or none; " +
+                        (parsed.error.empty() ? std::string("empty") : parsed.error));
+  }
+  options.stopShortcutGiven = true;
+  options.stopShortcut = parsed.shortcut;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyHidden(const std::string&, StartOptions& options) {
+  options.hidden = true;
+  return std::nullopt;
+}
+
 struct Option {
   std::string_view name;
   std::string_view alias;  // a second name, e.g. "h"
@@ -117,6 +135,8 @@ constexpr Option kOptions[] = {
     {"no-monitor", "", false, Action::kRun, ApplyNoMonitor},
     {"reset-settings", "", false, Action::kRun, ApplyResetSettings},
     {"no-announce", "", false, Action::kRun, ApplyNoAnnounce},
+    {"stop-shortcut", "", true, Action::kRun, ApplyStopShortcut},
+    {"hidden", "", false, Action::kRun, ApplyHidden},
 };
 
 // The options Qt's application object and its platform plugins take out of the command line,
@@ -243,6 +263,13 @@ Options:
                        "Zeltrak on <host name>" on the port it listens on, so controllers
                        find it, unless it listens on a loopback address only; with
                        --bind, only on the network interface of the bound address
+  --stop-shortcut KEYS the desktop-wide shortcut that unticks "Cursorcontrol" and releases
+                       every key and button Zeltrak holds, for this run, in Qt's key
+                       text (Ctrl+Shift+F12; Ctrl, Shift, Alt, Meta and one key); none
+                       turns it off. The default is Ctrl+Shift+Pause, or the one set in
+                       the window
+  --hidden             start with the window hidden, its icon in the tray; where the
+                       desktop has no tray, it says so and shows the window
   --help               show this text
   --version            show the version
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/BackendChoice.h"
+#include "input/StopShortcut.h"
 #include "net/SenderFilter.h"
 
 namespace zeltrak::app {
@@ -23,6 +24,10 @@ struct StartOptions {
   bool announce = true;  // by DNS-SD, unless --no-announce (and never on a loopback address)
   std::optional<input::BackendKind> backend;  // nothing: chosen from the session
   int screen = 0;  // the monitor the cursor commands map onto, from 1; 0: the whole desktop
+  // --stop-shortcut KEYS for this run; none given: the remembered one, or the default.
+  bool stopShortcutGiven = false;
+  std::optional<input::StopShortcut> stopShortcut;  // none: --stop-shortcut none
+  bool hidden = false;  // --hidden: the window starts hidden where a tray shows the icon
 };
 
 struct ParsedStart {

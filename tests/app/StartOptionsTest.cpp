@@ -59,6 +59,24 @@ TEST(StartOptionsTest, EveryOptionSetsItsSetting) {
   EXPECT_EQ(parsed.options.screen, 2);
 }
 
+TEST(StartOptionsTest, StopShortcutForOneRunAndHidden) {
+  const ParsedStart plain = Parse({});
+  EXPECT_FALSE(plain.options.stopShortcutGiven);
+  EXPECT_FALSE(plain.options.hidden);
+
+  const ParsedStart keys = Parse({"--stop-shortcut", "ctrl+alt+s", "--hidden"});
+  ASSERT_EQ(keys.action, Action::kRun) << keys.error;
+  EXPECT_TRUE(keys.options.stopShortcutGiven);
+  EXPECT_EQ(keys.options.stopShortcut,
+            (input::StopShortcut{input::kStopCtrl | input::kStopAlt, 'S'}));
+  EXPECT_TRUE(keys.options.hidden);
+
+  const ParsedStart off = Parse({"--stop-shortcut=none"});
+  ASSERT_EQ(off.action, Action::kRun) << off.error;
+  EXPECT_TRUE(off.options.stopShortcutGiven);
+  EXPECT_FALSE(off.options.stopShortcut);
+}
+
 TEST(StartOptionsTest, ScreensByNumberOrAll) {
   EXPECT_EQ(Parse({"--screen", "1"}).options.screen, 1);
   EXPECT_EQ(Parse({"--screen=64"}).options.screen, 64);
@@ -116,6 +134,11 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
       {{"--screen", "65"}, {"--screen", "'65'"}},
       {{"--screen", "+2"}, {"--screen", "'+2'"}},
       {{"--screen", "second"}, {"--screen", "'second'"}},
+      {{"--stop-shortcut", "Ctrl+Alt+F2"}, {"--stop-shortcut", "'Ctrl+Alt+F2'", "text console"}},
+      {{"--stop-shortcut", "Ctrl+Shift+Hyper"}, {"--stop-shortcut", "'Hyper' is not a key"}},
+      {{"--stop-shortcut="}, {"--stop-shortcut", "empty"}},
+      {{"--stop-shortcut"}, {"--stop-shortcut", "Missing value"}},
+      {{"--hidden=yes"}, {"hidden"}},
       {{"--frobnicate"}, {"unknown option", "--frobnicate"}},
       {{"leftover"}, {"unexpected argument", "'leftover'"}},
   };
