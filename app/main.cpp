@@ -17,6 +17,10 @@
 #include "app/ProgramEnd.h"
 #include "app/QtWarnings.h"
 #include "app/StartOptions.h"
+#include "app/XdgAutostart.h"
+#ifdef ZELTRAK_HAVE_X11
+#include "app/X11StopShortcut.h"
+#endif
 #include "input/DesktopInput.h"
 #include "input/OneMonitorDesktop.h"
 #include "locale/SystemRegionalSettings.h"
@@ -26,6 +30,7 @@
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/ReferenceWindow.h"
 #include "ui/qt/SettingsFile.h"
+#include "ui/qt/TrayIcon.h"
 #include "window/WindowModel.h"
 
 namespace {
@@ -49,6 +54,18 @@ std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
       [](const std::string& line) { std::fprintf(stderr, "zeltrak: %s\n", line.c_str()); });
 }
 
+#ifdef ZELTRAK_HAVE_X11
+// The stop shortcut's grab where the session is X11; none elsewhere (the model then says that
+// this desktop has no global stop shortcut).
+std::unique_ptr<zeltrak::app::X11StopShortcut> OpenStopShortcut() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  std::string error;
+  std::unique_ptr<zeltrak::app::X11StopShortcut> shortcut = zeltrak::app::X11StopShortcut::Open(error);
+  if (!shortcut) std::fprintf(stderr, "zeltrak: no stop shortcut: %s\n", error.c_str());
+  return shortcut;
+}
+#endif
+
 // Runs the windows until the event loop ends, however it is asked to, and then lets go of every
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
@@ -71,12 +88,41 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   if (announcer) {
     windowOptions.listenerObserver = [&announcer](int boundPort) { announcer->SetPort(boundPort); };
   }
+  zeltrak::app::XdgAutostart autostart(zeltrak::app::RunningProgramPath());
+  windowOptions.loginStart = &autostart;
+#ifdef ZELTRAK_HAVE_X11
+  const std::unique_ptr<zeltrak::app::X11StopShortcut> stopShortcut = OpenStopShortcut();
+  if (stopShortcut) {
+    windowOptions.stopShortcutGrab = [&stopShortcut](const auto& shortcut) {
+      return stopShortcut->Grab(shortcut);
+    };
+  }
+#endif
   zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, std::move(windowOptions));
+#ifdef ZELTRAK_HAVE_X11
+  if (stopShortcut) {
+    stopShortcut->SetOnPress(
+        [&mainWindow] { mainWindow.Model().Stop(zeltrak::window::StopReason::kShortcut); });
+  }
+#endif
+  // Where the desktop shows a tray: the icon, and closing may keep Zeltrak running there.
+  std::unique_ptr<zeltrak::ui::qt::TrayIcon> tray;
+  if (zeltrak::ui::qt::TrayIcon::Available()) {
+    tray = std::make_unique<zeltrak::ui::qt::TrayIcon>(mainWindow);
+    mainWindow.SetTrayPresent(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The Mappings window connects here: tray->SetMappingsHook([&] { ... });
+  }
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;
   mainWindow.SetReferenceWindows(&keycodes, &ascii);
   const zeltrak::app::ProgramEnd end(mainWindow);
-  mainWindow.show();
+  if (!options.hidden || !tray) {
+    if (options.hidden) {
+      std::fprintf(stderr, "zeltrak: this desktop shows no tray, so the window is shown\n");
+    }
+    mainWindow.show();
+  }
   if (!opened.decision.errorBoxText.empty()) {
     // Once, over the shown window; datagrams are received and logged meanwhile.
     QTimer::singleShot(0, &mainWindow, [text = opened.decision.errorBoxText] {
@@ -84,6 +130,7 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
     });
   }
   QApplication::exec();
+  tray.reset();
   mainWindow.End();
   return end.EndingSignal();
 }

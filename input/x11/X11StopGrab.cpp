@@ -193,10 +193,19 @@ int X11StopGrab::TakePresses() {
     if (type == XCB_KEY_PRESS &&
         reinterpret_cast<xcb_key_press_event_t*>(event)->detail == keyCode_ && keyCode_ != 0) {
       ++presses;
+      // The press made the keyboard ours until the key goes up: end that at once, or the
+      // releases of the stop would reach this connection instead of the focused window.
+      xcb_ungrab_keyboard(connection_->xcb,
+                          reinterpret_cast<xcb_key_press_event_t*>(event)->time);
     } else if (type == XCB_MAPPING_NOTIFY) {
       remap = true;
     }
     std::free(event);
+  }
+  if (presses > 0) {
+    // A round trip: the keyboard is the focused window's again before anyone releases a key.
+    std::free(xcb_get_input_focus_reply(connection_->xcb, xcb_get_input_focus(connection_->xcb),
+                                        nullptr));
   }
   if (remap) {
     // The key may have moved to another key code: grab it where it is now.

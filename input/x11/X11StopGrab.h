@@ -27,7 +27,9 @@ class X11StopGrab {
   // Grabs the shortcut's key (and lets the last one go); none lets go only. Returns why the
   // grab failed (another program holds the keys, the keymap lacks the key), or an empty text.
   std::string Grab(const std::optional<StopShortcut>& shortcut);
-  // Reads whatever arrived without waiting; how many presses of the shortcut it held.
+  // Reads whatever arrived without waiting; how many presses of the shortcut it held. After a
+  // press the keyboard is the focused window's again when it returns, so keys released then
+  // reach that window.
   int TakePresses();
 
  private:

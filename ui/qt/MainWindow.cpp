@@ -1,6 +1,7 @@
 #include "ui/qt/MainWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include "ui/qt/LogMemo.h"
 #include "ui/qt/LogTextView.h"
 #include "ui/qt/ReferenceWindow.h"
+#include "ui/qt/TraySettingsWindow.h"
 
 namespace zeltrak::ui::qt {
 
@@ -69,6 +71,7 @@ MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings setti
   logView_->SetTimerDue([this] { model_->LogTimerDue(); });
 
   wheelWatcher_ = new WheelWatcher(this, *model_);
+  BuildTrayControls();
   ConnectControls();
 
   statusTimer_ = new QTimer(this);
@@ -196,6 +199,81 @@ void MainWindow::ConnectControls() {
   onClick(Control::kClear, [model] { model->ClearClicked(); });
   onClick(Control::kKeycodes, [model] { model->ReferenceClicked(window::Reference::kKeycodes); });
   onClick(Control::kAsciiTable, [model] { model->ReferenceClicked(window::Reference::kAscii); });
+}
+
+void MainWindow::BuildTrayControls() {
+  QWidget* const group = At(Control::kFunctionGroup);
+  for (const window::TrayControlDesign& design : window::kTrayDesign) {
+    QWidget* widget = nullptr;
+    switch (design.control) {
+      case window::TrayControl::kStopSwitch:
+        stopSwitch_ = new QCheckBox(Text(design.text), group);
+        stopSwitch_->setToolTip(Text(window::kStopSwitchTip));
+        widget = stopSwitch_;
+        break;
+      case window::TrayControl::kStopShortcut:
+        stopShortcut_ = new QLineEdit(group);
+        stopShortcut_->setToolTip(Text(window::kStopShortcutTip));
+        stopShortcut_->setAccessibleName(QStringLiteral("Stop shortcut"));
+        widget = stopShortcut_;
+        break;
+      case window::TrayControl::kTrayButton: {
+        auto* button = new QPushButton(Text(design.text), group);
+        connect(button, &QPushButton::clicked, this, [this] {
+          if (traySettings_ == nullptr) {
+            traySettings_ = new TraySettingsWindow(*model_, trayPresent_, this);
+          }
+          traySettings_->ShowSettings();
+        });
+        widget = button;
+        break;
+      }
+    }
+    widget->setGeometry(design.left, design.top, design.width, design.height);
+  }
+  // Typed shortcuts count on Return or when the entry is left; an unchanged text is no change.
+  connect(stopShortcut_, &QLineEdit::editingFinished, this, [this] {
+    RunGuarded([this] { model_->StopShortcutEntered(stopShortcut_->text().toStdString()); });
+  });
+  connect(stopSwitch_, &QCheckBox::toggled, this,
+          [this](bool on) { RunGuarded([this, on] { model_->StopShortcutSwitched(on); }); });
+}
+
+void MainWindow::ShowStopShortcut(const std::string& text, bool on) {
+  // Built after the model: its first call comes from Start, once they exist.
+  if (stopShortcut_ == nullptr) return;
+  stopShortcut_->setText(QString::fromStdString(text));
+  stopSwitch_->setChecked(on);
+  stopShortcut_->setEnabled(on);
+}
+
+void MainWindow::ShowNote(const std::string& utf8) {
+  At(Control::kCursorControl)->setToolTip(QString::fromStdString(utf8));
+}
+
+void MainWindow::SetTrayPresent(bool present) {
+  trayPresent_ = present;
+  if (traySettings_ != nullptr) traySettings_->SetTrayPresent(present);
+}
+
+void MainWindow::ShowFromTray() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Closing hides the window only where the tray's icon and its Quit remain.
+  if (trayPresent_ && model_->KeepRunning()) {
+    hide();
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+  // With a tray the program does not end with its last window (a reference window closed while
+  // this one is hidden must not end it): closing this one ends it.
+  if (trayPresent_) QCoreApplication::quit();
 }
 
 void MainWindow::SetReferenceWindows(KeycodesWindow* keycodes, AsciiWindow* ascii) {

@@ -10,11 +10,14 @@
 
 #include "osc/RegionalSettings.h"
 #include "window/Layout.h"
+#include "window/TrayLayout.h"
 #include "window/WindowModel.h"
 #include "window/WindowView.h"
 
 class QSocketNotifier;
 class QTimer;
+class QCheckBox;
+class QLineEdit;
 
 namespace zeltrak::input {
 class DesktopInput;
@@ -25,6 +28,7 @@ namespace zeltrak::ui::qt {
 class AsciiWindow;
 class KeycodesWindow;
 class LogTextView;
+class TraySettingsWindow;
 class WheelWatcher;
 struct MainWindowAccess;
 
@@ -44,8 +48,16 @@ class MainWindow final : public QWidget, private window::WindowView {
   // The program ends: stops listening and releases what Zeltrak holds on the desktop.
   void End();
 
+  // The model, for the tray icon and the stop shortcut, which are views of it as well.
+  window::WindowModel& Model() { return *model_; }
+  // Whether a tray shows Zeltrak's icon: only then may closing the window keep it running.
+  void SetTrayPresent(bool present);
+  // Shown again from the tray: as the user left it, raised and active.
+  void ShowFromTray();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   friend struct MainWindowAccess;
@@ -59,7 +71,11 @@ class MainWindow final : public QWidget, private window::WindowView {
   void WakeForDatagrams() override;
   bool CanWatchSockets() const override { return true; }
   void WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) override;
+  void ShowStopShortcut(const std::string& text, bool on) override;
+  void ShowNote(const std::string& utf8) override;
 
+  // The stop shortcut's row and the tray button (window/TrayLayout.h).
+  void BuildTrayControls();
   void BuildControls();
   void ConnectControls();
   // Keeps the outer width at its designed value; only the height follows the user.
@@ -79,6 +95,10 @@ class MainWindow final : public QWidget, private window::WindowView {
   std::vector<QSocketNotifier*> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
   bool placeReported_ = false;
+  QCheckBox* stopSwitch_ = nullptr;
+  QLineEdit* stopShortcut_ = nullptr;
+  TraySettingsWindow* traySettings_ = nullptr;
+  bool trayPresent_ = false;
 };
 
 }  // namespace zeltrak::ui::qt

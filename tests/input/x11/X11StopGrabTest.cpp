@@ -123,6 +123,25 @@ TEST_F(X11StopGrabTest, AShortcutChangedOrTurnedOffIsLetGo) {
   EXPECT_EQ(PressesWithin(*grab, 1, 300), 0);
 }
 
+TEST_F(X11StopGrabTest, AfterAPressTheKeyboardIsFreeWhileTheKeyIsStillDown) {
+  // Releases sent after the stop must reach the focused window, not the grab's connection.
+  ASSERT_EQ(grab->Grab(kDefaultStopShortcut), "");
+  keyboard.Send(XK_Control_L, true);
+  keyboard.Send(XK_Shift_L, true);
+  keyboard.Send(XK_Pause, true);
+  keyboard.Sync();
+  ASSERT_EQ(PressesWithin(*grab, 1), 1);
+  const Window root = DefaultRootWindow(keyboard.display());
+  EXPECT_EQ(XGrabKeyboard(keyboard.display(), root, False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XUngrabKeyboard(keyboard.display(), CurrentTime);
+  keyboard.Send(XK_Pause, false);
+  keyboard.Send(XK_Shift_L, false);
+  keyboard.Send(XK_Control_L, false);
+  keyboard.Sync();
+}
+
 TEST_F(X11StopGrabTest, KeysAnotherProgramHoldsAreSaid) {
   const Window root = DefaultRootWindow(keyboard.display());
   XGrabKey(keyboard.display(), XKeysymToKeycode(keyboard.display(), XK_Pause),
