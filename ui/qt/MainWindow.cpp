@@ -264,8 +264,10 @@ void MainWindow::ShowFromTray() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Closing hides the window only where the tray's icon and its Quit remain.
-  if (trayPresent_ && model_->KeepRunning()) {
+  // Closing hides the window only where the tray's icon and its Quit remain. Only the user's
+  // close (from the window manager) hides: the closes of the application's quit (the tray's
+  // Quit, a signal) must go through, or Qt would call the quit off.
+  if (trayPresent_ && model_->KeepRunning() && event->spontaneous()) {
     hide();
     event->ignore();
     return;
