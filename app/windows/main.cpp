@@ -22,6 +22,7 @@
 #include "net/ServiceAnnouncement.h"
 #include "ui/win32/MainWindow.h"
 #include "ui/win32/RegistrySettings.h"
+#include "ui/win32/RunKeyLoginStart.h"
 #include "window/WindowModel.h"
 
 namespace {
@@ -115,11 +116,23 @@ int main() {
     options.listenerObserver = [&announcer](int boundPort) { announcer->SetPort(boundPort); };
   }
   zeltrak::ui::win32::MainWindow view(GetModuleHandleW(nullptr));
+  zeltrak::ui::win32::RunKeyLoginStart loginStart;
+  options.loginStart = &loginStart;
+  // A hot key of the main window: Windows delivers it whichever window has the focus.
+  options.stopShortcutGrab = [&view](const std::optional<zeltrak::input::StopShortcut>& shortcut) {
+    return view.GrabStopShortcut(shortcut);
+  };
   zeltrak::window::WindowModel model(view, view.Log(), desktop, settings, std::move(options));
   view.Attach(model);
   const zeltrak::app::windows::EndRequests endRequests(view.Handle());
   model.Start();
-  view.Run(SW_SHOWDEFAULT);
+  const bool tray = view.AddTrayIcon();
+  // The Mappings window connects here: view.SetMappingsHook([&] { ... });
+  if (start.options.hidden && !tray) {
+    zeltrak::app::windows::SayText(
+        "zeltrak: this desktop shows no tray, so the window is shown\n", true, false);
+  }
+  view.Run(start.options.hidden && tray ? SW_HIDE : SW_SHOWDEFAULT);
   model.End();
   return 0;
 }

@@ -64,4 +64,6 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Zeltrak\Zeltrak.lnk"
   RMDir "$SMPROGRAMS\Zeltrak"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; "Start at login" of the user who uninstalls: no Run value may name the removed program.
+  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Zeltrak"
 SectionEnd

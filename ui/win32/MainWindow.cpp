@@ -9,6 +9,7 @@
 #include "ui/win32/WideText.h"
 #include "ui/win32/WindowClass.h"
 #include "window/ErrorBoxRule.h"
+#include "window/TrayState.h"
 #include "window/WindowModel.h"
 
 namespace zeltrak::ui::win32 {
@@ -21,6 +22,18 @@ constexpr wchar_t kClassName[] = L"ZeltrakMain";
 constexpr int kFirstControlId = 100;
 constexpr UINT_PTR kStatusTimerId = 1;
 constexpr UINT kWakeMessage = WM_APP + 1;
+constexpr UINT kTrayMessage = WM_APP + 20;
+constexpr int kFirstTrayControlId = 300;
+// The icon's menu and the tray settings menu.
+enum MenuId : UINT {
+  kMenuShowWindow = 400,
+  kMenuCursorControl,
+  kMenuMappings,
+  kMenuQuit,
+  kMenuKeepRunning,
+  kMenuStartAtLogin,
+};
+constexpr int kFirstHotKeyId = 1;
 // The error box is captioned with the program's name, as a program without a title of its own.
 constexpr wchar_t kErrorBoxCaption[] = L"zeltrak";
 // The open list of a source choice shows all ten items.
@@ -86,6 +99,7 @@ MainWindow::MainWindow(HINSTANCE instance) {
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   CreateControls(instance);
+  CreateTrayControls(instance);
   keycodes_ = std::make_unique<ReferenceWindow>(instance, window::Reference::kKeycodes);
   ascii_ = std::make_unique<ReferenceWindow>(instance, window::Reference::kAscii);
   dpi_ = DpiOf(window_);
@@ -96,6 +110,8 @@ MainWindow::MainWindow(HINSTANCE instance) {
 }
 
 MainWindow::~MainWindow() {
+  notifyIcon_.reset();
+  UnregisterStopShortcut();
   keycodes_.reset();
   ascii_.reset();
   if (window_ != nullptr) {
@@ -151,6 +167,11 @@ void MainWindow::ApplyDpi(int dpi) {
   for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
     const auto font = static_cast<std::size_t>(DesignAt(i).font);
     SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts[font]), FALSE);
+  }
+  for (HWND control : trayControls_) {
+    SendMessageW(control, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
+                 FALSE);
   }
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
@@ -210,6 +231,171 @@ void MainWindow::PlaceControls() {
         break;
     }
     SetWindowPos(controls_[i], nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  PlaceTrayControls();
+}
+
+void MainWindow::CreateTrayControls(HINSTANCE instance) {
+  for (std::size_t i = 0; i < window::kTrayDesign.size(); ++i) {
+    const window::TrayControlDesign& design = window::kTrayDesign[i];
+    const std::wstring text = Wide(design.text);
+    const DWORD exStyle = design.kind == ControlKind::kEntry ? WS_EX_CLIENTEDGE : 0;
+    trayControls_[i] = CreateWindowExW(
+        exStyle, ClassOf(design.kind), text.c_str(), StyleOf(design.kind), 0, 0, 0, 0, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstTrayControlId + static_cast<int>(i))),
+        instance, nullptr);
+  }
+}
+
+void MainWindow::PlaceTrayControls() {
+  for (std::size_t i = 0; i < window::kTrayDesign.size(); ++i) {
+    const window::TrayControlDesign& design = window::kTrayDesign[i];
+    SetWindowPos(trayControls_[i], nullptr, Scaled(design.left),
+                 Scaled(design.top + window::kSourceGroupHeight), Scaled(design.width),
+                 Scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void MainWindow::ShowStopShortcut(const std::string& text, bool on) {
+  const std::wstring wide = Wide(text);
+  SetWindowTextW(OfTray(window::TrayControl::kStopShortcut), wide.c_str());
+  SendMessageW(OfTray(window::TrayControl::kStopSwitch), BM_SETCHECK,
+               on ? BST_CHECKED : BST_UNCHECKED, 0);
+  EnableWindow(OfTray(window::TrayControl::kStopShortcut), on ? TRUE : FALSE);
+}
+
+void MainWindow::ShowNote(const std::string& utf8) {
+  // The window's title says it while it lasts, where a user who looks finds it first.
+  const std::wstring title = Wide(window::kMainWindowTitle);
+  const std::wstring note = utf8.empty() ? title : title + L" - " + Wide(utf8);
+  SetWindowTextW(window_, note.c_str());
+}
+
+void MainWindow::UnregisterStopShortcut() {
+  for (const int id : hotKeyIds_) UnregisterHotKey(window_, id);
+  hotKeyIds_.clear();
+}
+
+std::string MainWindow::GrabStopShortcut(const std::optional<input::StopShortcut>& shortcut) {
+  UnregisterStopShortcut();
+  if (!shortcut) return {};
+  const auto modifiersOf = [](std::uint8_t stop) {
+    UINT modifiers = MOD_NOREPEAT;
+    if ((stop & input::kStopCtrl) != 0) modifiers |= MOD_CONTROL;
+    if ((stop & input::kStopShift) != 0) modifiers |= MOD_SHIFT;
+    if ((stop & input::kStopAlt) != 0) modifiers |= MOD_ALT;
+    if ((stop & input::kStopMeta) != 0) modifiers |= MOD_WIN;
+    return modifiers;
+  };
+  // With Ctrl held, Windows reports Pause as VK_CANCEL (Break): both count.
+  std::vector<UINT> keys{shortcut->virtualKey};
+  if (shortcut->virtualKey == VK_PAUSE) keys.push_back(VK_CANCEL);
+  bool first = true;
+  bool takenElsewhere = false;
+  int id = kFirstHotKeyId;
+  input::ForEachStopModifierSet(*shortcut, [&](std::uint8_t stop) {
+    for (const UINT key : keys) {
+      if (key == VK_CANCEL && (stop & input::kStopCtrl) == 0) continue;
+      const bool registered = RegisterHotKey(window_, id, modifiersOf(stop), key) != FALSE;
+      if (registered) hotKeyIds_.push_back(id);
+      // The shortcut as typed must be ours; a variant another program holds only narrows it.
+      if (first && !registered) takenElsewhere = true;
+      first = false;
+      ++id;
+    }
+  });
+  if (takenElsewhere) {
+    UnregisterStopShortcut();
+    return "another program holds these keys";
+  }
+  return {};
+}
+
+bool MainWindow::AddTrayIcon() {
+  if (model_ == nullptr) return false;
+  notifyIcon_ = std::make_unique<NotifyIcon>(window_, kTrayMessage);
+  if (!notifyIcon_->Add(model_->Tray())) {
+    notifyIcon_.reset();
+    return false;
+  }
+  model_->SetTrayObserver([this](const window::TrayState& state) {
+    if (notifyIcon_) notifyIcon_->Show(state);
+  });
+  return true;
+}
+
+void MainWindow::ShowTrayMenu() {
+  HMENU menu = CreatePopupMenu();
+  const auto add = [menu](UINT id, std::string_view text, UINT flags) {
+    const std::wstring wide = Wide(text);
+    AppendMenuW(menu, MF_STRING | flags, id, wide.c_str());
+  };
+  add(kMenuShowWindow, window::kTrayShowWindow, 0);
+  add(kMenuCursorControl, window::kTrayCursorControl,
+      model_->CursorSettings().cursorControl ? MF_CHECKED : MF_UNCHECKED);
+  add(kMenuMappings, window::kTrayMappings, openMappings_ ? 0 : MF_GRAYED);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(kMenuQuit, window::kTrayQuit, 0);
+  POINT at{};
+  GetCursorPos(&at);
+  // The menu closes when the user clicks elsewhere only if the window is in front.
+  SetForegroundWindow(window_);
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+  PostMessageW(window_, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+}
+
+void MainWindow::ShowTraySettingsMenu() {
+  HMENU menu = CreatePopupMenu();
+  const std::wstring keep = Wide(window::kKeepRunningText);
+  const std::wstring login = Wide(window::kStartAtLoginText);
+  AppendMenuW(menu,
+              MF_STRING | (model_->KeepRunning() ? MF_CHECKED : 0) |
+                  (notifyIcon_ ? 0 : MF_GRAYED),
+              kMenuKeepRunning, keep.c_str());
+  AppendMenuW(menu,
+              MF_STRING | (model_->StartAtLogin() ? MF_CHECKED : 0) |
+                  (model_->CanStartAtLogin() ? 0 : MF_GRAYED),
+              kMenuStartAtLogin, login.c_str());
+  RECT button{};
+  GetWindowRect(OfTray(window::TrayControl::kTrayButton), &button);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, button.left, button.bottom, 0, window_,
+                 nullptr);
+  DestroyMenu(menu);
+}
+
+void MainWindow::Quit() {
+  Guarded([this] {
+    ReportPlace();
+    model_->End();
+  });
+  DestroyWindow(window_);
+}
+
+void MainWindow::OnTrayControl(window::TrayControl control, int code) {
+  switch (control) {
+    case window::TrayControl::kStopSwitch:
+      if (code != BN_CLICKED) return;
+      Guarded([this] {
+        model_->StopShortcutSwitched(
+            SendMessageW(OfTray(window::TrayControl::kStopSwitch), BM_GETCHECK, 0, 0) ==
+            BST_CHECKED);
+      });
+      return;
+    case window::TrayControl::kStopShortcut:
+      // Taken when the entry is left (Return in a dialog-less window does nothing).
+      if (code != EN_KILLFOCUS) return;
+      {
+        HWND entry = OfTray(window::TrayControl::kStopShortcut);
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(entry)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(entry, text.data(), static_cast<int>(text.size()))));
+        Guarded([this, utf8 = Utf8(text)] { model_->StopShortcutEntered(utf8); });
+      }
+      return;
+    case window::TrayControl::kTrayButton:
+      if (code == BN_CLICKED) ShowTraySettingsMenu();
+      return;
   }
 }
 
@@ -332,6 +518,33 @@ void MainWindow::WakeForDatagrams() {
 }
 
 void MainWindow::OnCommand(int id, int code) {
+  switch (id) {
+    case kMenuShowWindow:
+      ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+      SetForegroundWindow(window_);
+      return;
+    case kMenuCursorControl:
+      Guarded([this] { model_->SetCursorControl(!model_->CursorSettings().cursorControl); });
+      return;
+    case kMenuMappings:
+      if (openMappings_) Guarded([this] { openMappings_(); });
+      return;
+    case kMenuQuit:
+      Quit();
+      return;
+    case kMenuKeepRunning:
+      Guarded([this] { model_->KeepRunningToggled(!model_->KeepRunning()); });
+      return;
+    case kMenuStartAtLogin:
+      Guarded([this] { model_->StartAtLoginToggled(!model_->StartAtLogin()); });
+      return;
+    default:
+      break;
+  }
+  if (id >= kFirstTrayControlId && id < kFirstTrayControlId + window::kTrayControlCount) {
+    OnTrayControl(static_cast<window::TrayControl>(id - kFirstTrayControlId), code);
+    return;
+  }
   const auto index = static_cast<std::size_t>(id - kFirstControlId);
   if (index >= controls_.size()) return;
   const Control control = DesignAt(index).control;
@@ -389,7 +602,24 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (notifyIcon_ && message == notifyIcon_->TaskbarCreatedMessage()) {
+    // Explorer restarted: its new notification area knows no icon yet.
+    notifyIcon_->Add(model_->Tray());
+    return 0;
+  }
   switch (message) {
+    case WM_HOTKEY:
+      Guarded([this] { model_->Stop(window::StopReason::kShortcut); });
+      return 0;
+    case kTrayMessage:
+      // The classic form of the icon's messages: the mouse message in lParam.
+      if (LOWORD(lParam) == WM_RBUTTONUP || LOWORD(lParam) == WM_CONTEXTMENU) {
+        ShowTrayMenu();
+      } else if (LOWORD(lParam) == WM_LBUTTONDBLCLK || LOWORD(lParam) == WM_LBUTTONUP) {
+        ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow(window_);
+      }
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -458,6 +688,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLOSE:
+      // With the icon's Quit at hand, closing may only hide.
+      if (notifyIcon_ && model_ != nullptr && model_->KeepRunning()) {
+        ShowWindow(window_, SW_HIDE);
+        return 0;
+      }
       Guarded([this] {
         ReportPlace();
         model_->End();

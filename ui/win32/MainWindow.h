@@ -7,12 +7,18 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "input/StopShortcut.h"
 #include "ui/win32/LogEdit.h"
+#include "ui/win32/NotifyIcon.h"
 #include "ui/win32/ReferenceWindow.h"
 #include "window/Layout.h"
+#include "window/TrayLayout.h"
 #include "window/WindowView.h"
 
 namespace zeltrak::window {
@@ -43,6 +49,16 @@ class MainWindow final : public window::WindowView {
   void ShowErrorBox(const std::string& text) override;
   void ShowReferenceWindow(window::Reference which, bool firstShow) override;
   void WakeForDatagrams() override;
+  void ShowStopShortcut(const std::string& text, bool on) override;
+  void ShowNote(const std::string& utf8) override;
+
+  // The model's grab hook: registers the stop shortcut as a hot key of this window (with every
+  // further modifier, as Zeltrak may hold one), or none; returns why it failed, or "".
+  std::string GrabStopShortcut(const std::optional<input::StopShortcut>& shortcut);
+  // Adds the icon to the notification area, after Attach; false where there is none.
+  bool AddTrayIcon();
+  // What "Mappings" of the icon's menu opens; until one is connected, it is greyed.
+  void SetMappingsHook(std::function<void()> open) { openMappings_ = std::move(open); }
 
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
@@ -62,6 +78,17 @@ class MainWindow final : public window::WindowView {
   bool MoveFocusByTab(HWND focus, bool backwards);
   HWND Of(window::Control control) const { return controls_[static_cast<std::size_t>(control)]; }
   int Scaled(int length) const;
+  HWND OfTray(window::TrayControl control) const {
+    return trayControls_[static_cast<std::size_t>(control)];
+  }
+  void CreateTrayControls(HINSTANCE instance);
+  void PlaceTrayControls();
+  void OnTrayControl(window::TrayControl control, int code);
+  void ShowTrayMenu();
+  void ShowTraySettingsMenu();
+  void UnregisterStopShortcut();
+  // Ends the program from the icon's Quit: as a close without keep-running.
+  void Quit();
 
   HWND window_ = nullptr;
   window::WindowModel* model_ = nullptr;
@@ -74,6 +101,10 @@ class MainWindow final : public window::WindowView {
   std::atomic<bool> wakePosted_{false};
   bool ended_ = false;
   bool placeReported_ = false;
+  std::array<HWND, window::kTrayControlCount> trayControls_{};
+  std::unique_ptr<NotifyIcon> notifyIcon_;
+  std::vector<int> hotKeyIds_;
+  std::function<void()> openMappings_;
 };
 
 }  // namespace zeltrak::ui::win32
