@@ -206,12 +206,19 @@ if [[ -n "${SETUP_EXE:-}" ]]; then
   stop_zeltrak
   check "the installed zeltrak.exe ends when closed" 0 "$ZELTRAK_STATUS"
   timeout 60 "$WINESERVER" -w 2>/dev/null || true
+  # "Start at login" as the installed program writes it: the uninstaller must not leave it.
+  run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+  timeout 60 "$WINE" reg add "$run_key" /v Zeltrak /t REG_SZ \
+    /d "\"$(winepath_of "$installed")\\zeltrak.exe\" --hidden" /f >/dev/null 2>&1 ||
+    fail "cannot write the Run value"
   timeout 120 "$WINE" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
   # The uninstaller runs from a copy of itself and returns at once; wait for the copy.
   timeout 60 "$WINESERVER" -w 2>/dev/null || true
   check "uninstall: no file left" "" "$(comm -13 "$work/files.before" <(prefix_files) | tr '\n' ' ')"
   check "uninstall: no registry key left" no \
     "$(timeout 60 "$WINE" reg query "$key" >/dev/null 2>&1 && echo yes || echo no)"
+  check "uninstall: no Run value names the removed program" no \
+    "$(timeout 60 "$WINE" reg query "$run_key" /v Zeltrak >/dev/null 2>&1 && echo yes || echo no)"
   # The user's settings are the user's: the run from the Start menu remembered its place.
   check "uninstall: the user's settings stay" yes \
     "$(timeout 60 "$WINE" reg query "$SETTINGS_KEY" /v window/top >/dev/null 2>&1 && echo yes || echo no)"

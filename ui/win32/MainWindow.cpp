@@ -264,13 +264,6 @@ void MainWindow::ShowStopShortcut(const std::string& text, bool on) {
   EnableWindow(OfTray(window::TrayControl::kStopShortcut), on ? TRUE : FALSE);
 }
 
-void MainWindow::ShowNote(const std::string& utf8) {
-  // The window's title says it while it lasts, where a user who looks finds it first.
-  const std::wstring title = Wide(window::kMainWindowTitle);
-  const std::wstring note = utf8.empty() ? title : title + L" - " + Wide(utf8);
-  SetWindowTextW(window_, note.c_str());
-}
-
 void MainWindow::UnregisterStopShortcut() {
   for (const int id : hotKeyIds_) UnregisterHotKey(window_, id);
   hotKeyIds_.clear();

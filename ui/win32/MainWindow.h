@@ -50,7 +50,6 @@ class MainWindow final : public window::WindowView {
   void ShowReferenceWindow(window::Reference which, bool firstShow) override;
   void WakeForDatagrams() override;
   void ShowStopShortcut(const std::string& text, bool on) override;
-  void ShowNote(const std::string& utf8) override;
 
   // The model's grab hook: registers the stop shortcut as a hot key of this window (with every
   // further modifier, as Zeltrak may hold one), or none; returns why it failed, or "".
