@@ -99,12 +99,18 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
   }
 #endif
   zeltrak::ui::qt::MainWindow mainWindow(desktop, settings, std::move(windowOptions));
+  bool globalShortcut = false;
 #ifdef ZELTRAK_HAVE_X11
   if (stopShortcut) {
+    globalShortcut = true;
     stopShortcut->SetOnPress(
         [&mainWindow] { mainWindow.Model().Stop(zeltrak::window::StopReason::kShortcut); });
   }
 #endif
+  // Wayland has no grab a client may take; the GlobalShortcuts portal is not used yet.
+  if (!globalShortcut && mainWindow.Model().ActiveStopShortcut()) {
+    std::fprintf(stderr, "zeltrak: no global stop shortcut on this desktop\n");
+  }
   // Where the desktop shows a tray: the icon, and closing may keep Zeltrak running there.
   std::unique_ptr<zeltrak::ui::qt::TrayIcon> tray;
   if (zeltrak::ui::qt::TrayIcon::Available()) {

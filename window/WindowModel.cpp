@@ -113,23 +113,16 @@ void WindowModel::Start() {
 void WindowModel::ApplyStopShortcut() {
   const std::optional<input::StopShortcut> active = ActiveStopShortcut();
   view_.ShowStopShortcut(input::StopShortcutText(stopShortcut_), stopOn_);
+  // Without a hook the desktop offers no global shortcut; the program says so at start.
+  if (!stopShortcutGrab_) return;
   std::string why;
-  if (!stopShortcutGrab_) {
-    // Said once: a shortcut typed later changes nothing here.
-    static constexpr std::string_view kNoGlobalShortcut =
-        "no global stop shortcut on this desktop";
-    if (!active || noGrabSaid_) return;
-    noGrabSaid_ = true;
-    why = kNoGlobalShortcut;
-  } else {
-    try {
-      why = stopShortcutGrab_(active);
-    } catch (const std::exception& error) {
-      why = error.what();
-    }
-    if (why.empty()) return;
-    why = "the stop shortcut " + input::StopShortcutText(active) + " cannot be taken: " + why;
+  try {
+    why = stopShortcutGrab_(active);
+  } catch (const std::exception& error) {
+    why = error.what();
   }
+  if (why.empty()) return;
+  why = "the stop shortcut " + input::StopShortcutText(active) + " cannot be taken: " + why;
   std::fprintf(stderr, "zeltrak: %s\n", why.c_str());
   log_.AddLine(why, true);
   log_.Schedule();

@@ -78,8 +78,8 @@ struct WindowOptions {
   bool stopShortcutGiven = false;
   std::optional<input::StopShortcut> stopShortcut;
   // Takes the desktop-wide grab of the stop shortcut, or lets it go for none; returns why it
-  // could not, or an empty text. None where the desktop offers no global shortcut: the model
-  // says so once at start.
+  // could not, or an empty text. None where the desktop offers no global shortcut (the
+  // program says so at start).
   std::function<std::string(const std::optional<input::StopShortcut>&)> stopShortcutGrab;
   // The login start of this desktop; none where there is no such thing.
   LoginStart* loginStart = nullptr;
@@ -221,7 +221,6 @@ class WindowModel {
   std::function<std::string(const std::optional<input::StopShortcut>&)> stopShortcutGrab_;
   LoginStart* loginStart_;
   bool keepRunning_ = false;
-  bool noGrabSaid_ = false;
   TrayState tray_;
   std::function<void(const TrayState&)> trayObserver_;
 };

@@ -236,7 +236,7 @@ TEST_F(StopAndTrayTest, TheUserChangesTheShortcutAndTurnsItOff) {
   EXPECT_EQ(view.stopShortcutText, "Ctrl+Shift+F12");
 }
 
-TEST_F(StopAndTrayTest, AShortcutThatCannotBeTakenOrADesktopWithoutOneIsSaidInTheLog) {
+TEST_F(StopAndTrayTest, AShortcutThatCannotBeTakenIsSaidInTheLog) {
   grabRefusal = "another program holds it";
   Open();
   ASSERT_TRUE(RunUntil([&] {
@@ -245,6 +245,7 @@ TEST_F(StopAndTrayTest, AShortcutThatCannotBeTakenOrADesktopWithoutOneIsSaidInTh
   }));
   model.reset();
 
+  // Without a grab (a desktop with no global shortcut) the shortcut is still set and shown.
   RecordingView bare;
   WindowOptions options;
   options.defaultPort = FreeUdpPort();
@@ -252,10 +253,8 @@ TEST_F(StopAndTrayTest, AShortcutThatCannotBeTakenOrADesktopWithoutOneIsSaidInTh
   bare.Attach(withoutGrab);
   withoutGrab.Start();
   withoutGrab.StopShortcutEntered("Ctrl+Alt+S");
-  ASSERT_TRUE(RunUntil(
-      [&] { return bare.log.find("no global stop shortcut on this desktop") != std::string::npos; }));
-  const std::size_t first = bare.log.find("no global stop shortcut");
-  EXPECT_EQ(bare.log.find("no global stop shortcut", first + 1), std::string::npos) << "once";
+  EXPECT_EQ(bare.stopShortcutText, "Ctrl+Alt+S");
+  EXPECT_EQ(bare.log, std::string(kLogStartText));
 }
 
 TEST_F(StopAndTrayTest, TheTrayFollowsTheListenerCursorcontrolAndTheSender) {
