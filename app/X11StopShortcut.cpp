@@ -4,13 +4,18 @@
 #include <QSocketNotifier>
 
 #include "input/x11/X11StopGrab.h"
+// Last: Xlib's macros (Status, Bool, None) would break Qt's headers.
+#include <X11/Xlib.h>
 
 namespace zeltrak::app {
 
 std::unique_ptr<X11StopShortcut> X11StopShortcut::Open(std::string& error) {
-  // The display Qt was given (-display or $DISPLAY).
-  const QByteArray display = qgetenv("DISPLAY");
-  auto grab = input::x11::X11StopGrab::Open(display.isEmpty() ? nullptr : display.constData(), error);
+  // The display Qt opened (-display or $DISPLAY).
+  const char* display = nullptr;
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    if (x11->display() != nullptr) display = DisplayString(x11->display());
+  }
+  auto grab = input::x11::X11StopGrab::Open(display, error);
   if (!grab) return nullptr;
   return std::unique_ptr<X11StopShortcut>(new X11StopShortcut(std::move(grab)));
 }

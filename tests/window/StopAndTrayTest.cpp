@@ -13,6 +13,7 @@
 #include "tests/net/LoopbackPeer.h"
 #include "tests/window/MemoryStore.h"
 #include "tests/window/RecordingView.h"
+#include "window/TrayLayout.h"
 #include "window/WindowModel.h"
 
 namespace zeltrak::window::test {
@@ -308,6 +309,22 @@ TEST_F(StopAndTrayTest, KeepRunningIsRememberedAndStartAtLoginSaysWhereItFails) 
   EXPECT_TRUE(model->KeepRunning());
   EXPECT_FALSE(model->CanStartAtLogin());
   EXPECT_FALSE(model->StartAtLogin());
+}
+
+// The added controls lie in the free places of the Function group: they cover no designed control
+// and stay inside the window's designed width.
+TEST(TrayLayout, AddedControlsCoverNoDesignedControl) {
+  for (const TrayControlDesign& added : kTrayDesign) {
+    EXPECT_LE(added.left + added.width, 340) << added.text;
+    for (const ControlDesign& designed : kMainWindowDesign) {
+      if (!designed.inFunctionGroup) continue;
+      const bool apart = added.left + added.width <= designed.left ||
+                         designed.left + designed.width <= added.left ||
+                         added.top + added.height <= designed.top ||
+                         designed.top + designed.height <= added.top;
+      EXPECT_TRUE(apart) << added.text << " covers " << designed.text;
+    }
+  }
 }
 
 }  // namespace
