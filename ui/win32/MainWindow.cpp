@@ -244,6 +244,8 @@ void MainWindow::CreateTrayControls(HINSTANCE instance) {
         exStyle, ClassOf(design.kind), text.c_str(), StyleOf(design.kind), 0, 0, 0, 0, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstTrayControlId + static_cast<int>(i))),
         instance, nullptr);
+    // In front of the group's frame, which would otherwise clip them away; they cover nothing.
+    SetWindowPos(trayControls_[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 
