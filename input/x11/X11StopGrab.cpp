@@ -158,7 +158,17 @@ std::string X11StopGrab::Grab(const std::optional<StopShortcut>& shortcut) {
     if ((modifiers & kStopMeta) != 0) mask |= metaMask_;
     return mask;
   };
-  const unsigned locks[] = {0, XCB_MOD_MASK_LOCK, numLockMask_, XCB_MOD_MASK_LOCK | numLockMask_};
+  // Every modifier the shortcut cannot name may be on as well: the locks, and the ones no
+  // Alt or Super sits on (AltGr's Mod5, say), which a sender could hold to keep the grab off.
+  constexpr unsigned kModMasks = XCB_MOD_MASK_1 | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 |
+                                 XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+  const unsigned ignored = (XCB_MOD_MASK_LOCK | numLockMask_ | kModMasks) & ~(altMask_ | metaMask_);
+  std::vector<unsigned> locks;
+  unsigned subset = 0;
+  do {
+    locks.push_back(subset);
+    subset = (subset - ignored) & ignored;
+  } while (subset != 0);
   std::vector<xcb_void_cookie_t> cookies;
   ForEachStopModifierSet(*shortcut, [&](std::uint8_t modifiers) {
     for (const unsigned lock : locks) {

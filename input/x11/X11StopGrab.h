@@ -3,8 +3,9 @@
 // its own, so the shortcut reaches Zeltrak whichever window has the focus and while the
 // pointer is being steered. XTest's keys meet the grab as a person's do: a sender that presses
 // the shortcut stops the steering, which is always safe; nothing a sender does lets it go.
-// The grab covers the shortcut with NumLock and CapsLock on and with any further modifier
-// held (Zeltrak may be holding Shift for a sender), and follows a changed keymap.
+// The grab covers the shortcut with NumLock, CapsLock and the other modifiers it cannot name
+// (AltGr's) on, and with any further modifier held (Zeltrak may be holding Shift for a
+// sender), and follows a changed keymap.
 
 #include <memory>
 #include <optional>

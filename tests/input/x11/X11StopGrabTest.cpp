@@ -42,9 +42,10 @@ class Keyboard {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, 0);
   }
   void Sync() { XSync(display_, False); }
-  // NumLock and CapsLock on or off, as their LEDs say.
+  // NumLock, CapsLock and Mod5 (where AltGr sits) locked on or off.
   void Locks(bool on) {
-    XkbLockModifiers(display_, XkbUseCoreKbd, LockMask | Mod2Mask, on ? (LockMask | Mod2Mask) : 0);
+    const unsigned all = LockMask | Mod2Mask | Mod5Mask;
+    XkbLockModifiers(display_, XkbUseCoreKbd, all, on ? all : 0);
     XSync(display_, False);
   }
   Display* display() { return display_; }
@@ -89,7 +90,7 @@ TEST_F(X11StopGrabTest, OnlyTheShortcutsCombinationCountsWhateverElseIsHeldOrLoc
   } cases[] = {
       {"Ctrl+Shift+Pause", {XK_Control_L, XK_Shift_L, XK_Pause}, false, true},
       {"right-hand modifiers", {XK_Control_R, XK_Shift_R, XK_Pause}, false, true},
-      {"with NumLock and CapsLock on", {XK_Control_L, XK_Shift_L, XK_Pause}, true, true},
+      {"with NumLock, CapsLock and Mod5 on", {XK_Control_L, XK_Shift_L, XK_Pause}, true, true},
       {"with Alt held as well", {XK_Alt_L, XK_Control_L, XK_Shift_L, XK_Pause}, false, true},
       {"with Super held as well", {XK_Super_L, XK_Control_L, XK_Shift_L, XK_Pause}, true, true},
       {"Pause alone", {XK_Pause}, false, false},
