@@ -52,6 +52,7 @@ class MainWindow final : public QWidget, private window::WindowView {
 
  private:
   friend struct MainWindowAccess;
+  friend struct SendersAccess;
 
   // window::WindowView
   void SetControlText(window::Control control, const std::string& utf8) override;
