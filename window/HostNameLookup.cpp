@@ -25,10 +25,13 @@ std::string PlainHostName(const std::string& name) {
 }  // namespace
 
 struct HostNameLookup::Shared {
-  std::mutex mutex;
+  std::mutex mutex;  // the answer and whether a lookup runs
   bool running = false;
-  bool abandoned = false;  // the owner is gone: drop the answer, call nothing
   std::optional<Answer> answer;
+  // Held while the wake runs, so the owner cannot go away in the middle of it; apart from the
+  // answer's, so taking an answer never waits for a wake.
+  std::mutex wakeMutex;
+  bool abandoned = false;  // the owner is gone: call nothing
   std::function<void()> wake;
 };
 
@@ -41,7 +44,7 @@ HostNameLookup::HostNameLookup(std::function<void()> wake,
 }
 
 HostNameLookup::~HostNameLookup() {
-  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  const std::lock_guard<std::mutex> lock(shared_->wakeMutex);
   shared_->abandoned = true;
 }
 
@@ -59,12 +62,13 @@ bool HostNameLookup::Start(std::uint32_t address) {
     } catch (...) {
       // No name, then.
     }
-    // The wake runs under the lock, so the owner cannot go away in the middle of it.
-    const std::lock_guard<std::mutex> lock(shared->mutex);
-    shared->running = false;
-    if (shared->abandoned) return;
-    shared->answer = Answer{address, std::move(name)};
-    if (shared->wake) shared->wake();
+    {
+      const std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->running = false;
+      shared->answer = Answer{address, std::move(name)};
+    }
+    const std::lock_guard<std::mutex> lock(shared->wakeMutex);
+    if (!shared->abandoned && shared->wake) shared->wake();
   }).detach();
   return true;
 }
