@@ -15,7 +15,9 @@ inline constexpr int kSendersButtonWidth = 106;
 inline constexpr int kSendersButtonHeight = 21;
 
 // The question: the window's full width, docked to its bottom edge, over the log.
-inline constexpr int kQuestionHeight = 58;
+inline constexpr int kQuestionHeight = 66;
+// Two lines, so a long host name wraps rather than hides the question's end.
+inline constexpr int kQuestionTextHeight = 28;
 inline constexpr int kQuestionMargin = 6;
 inline constexpr int kQuestionButtonWidth = 75;
 inline constexpr int kQuestionButtonHeight = 22;

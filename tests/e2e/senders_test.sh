@@ -126,6 +126,11 @@ no_question || check "--allow: no question" "" "$(a11y_lines steer)"
 check "--allow: the refused sender is named" 1 \
   "$(grep -c "refused datagrams from $SECOND (not in --allow)" "$work/zeltrak.log")"
 stop_zeltrak
+# --allow any: every sender, without a question.
+start_zeltrak --cursor-control --allow any
+steer_check "--allow any: the second network" "$SECOND" yes
+no_question || check "--allow any: no question" "" "$(a11y_lines steer)"
+stop_zeltrak
 
 # --- A flood from 1,000 addresses: nothing pressed, eight wait, the window answers its pings.
 export XDG_CONFIG_HOME=$work/config-flood

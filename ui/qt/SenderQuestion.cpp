@@ -35,6 +35,7 @@ SenderQuestion::SenderQuestion(QWidget* parent,
   question_ = new QLabel(this);
   question_->setFocusPolicy(Qt::NoFocus);
   question_->setTextFormat(Qt::PlainText);  // a host name from the network is text, not markup
+  question_->setWordWrap(true);
   more_ = new QLabel(this);
   more_->setTextFormat(Qt::PlainText);
   allow_ = AnswerButton(window::kAllowText, this);
@@ -63,7 +64,7 @@ void SenderQuestion::Dock(int width, int height) {
   using namespace window;
   setGeometry(0, height - kQuestionHeight, width, kQuestionHeight);
   const int inner = width - 2 * kQuestionMargin;
-  question_->setGeometry(kQuestionMargin, kQuestionMargin, inner, 16);
+  question_->setGeometry(kQuestionMargin, kQuestionMargin, inner, kQuestionTextHeight);
   const int buttonTop = kQuestionHeight - kQuestionMargin - kQuestionButtonHeight;
   allow_->setGeometry(kQuestionMargin, buttonTop, kQuestionButtonWidth, kQuestionButtonHeight);
   deny_->setGeometry(kQuestionMargin * 2 + kQuestionButtonWidth, buttonTop, kQuestionButtonWidth,

@@ -240,7 +240,7 @@ void MainWindow::CreateSendersControls(HINSTANCE instance) {
   // Hidden until a sender waits. No tab stop and no default button: typing elsewhere, Enter
   // and Space included, never answers it.
   questionPanel_ = child(L"STATIC", "", SS_ETCHEDFRAME, 0);
-  questionText_ = child(L"STATIC", "", SS_LEFTNOWORDWRAP | SS_NOPREFIX, kQuestionTextId);
+  questionText_ = child(L"STATIC", "", SS_LEFT | SS_NOPREFIX, kQuestionTextId);
   questionMore_ = child(L"STATIC", "", SS_LEFTNOWORDWRAP | SS_NOPREFIX, kQuestionMoreId);
   allow_ = child(L"BUTTON", window::kAllowText, BS_PUSHBUTTON, kAllowId);
   deny_ = child(L"BUTTON", window::kDenyText, BS_PUSHBUTTON, kDenyId);
@@ -264,7 +264,7 @@ void MainWindow::PlaceSendersControls(int clientWidth, int clientHeight) {
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   SetWindowPos(questionPanel_, nullptr, 0, top, clientWidth, Scaled(kQuestionHeight), flags);
   SetWindowPos(questionText_, nullptr, margin, top + margin, clientWidth - 2 * margin,
-               Scaled(16), flags);
+               Scaled(kQuestionTextHeight), flags);
   SetWindowPos(allow_, nullptr, margin, buttonTop, buttonWidth, buttonHeight, flags);
   SetWindowPos(deny_, nullptr, 2 * margin + buttonWidth, buttonTop, buttonWidth, buttonHeight,
                flags);
