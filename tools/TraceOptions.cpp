@@ -173,8 +173,8 @@ Options:
                     trace datagrams only from this sender or network (e.g. 192.168.1.0/24);
                     repeatable; others are dropped, each refused address named once on
                     standard error; any: every sender. With --live and no --allow only
-                    senders on this machine (127.0.0.0/8) act. Sender addresses can be
-                    forged: no authentication
+                    senders on this machine (127.0.0.0/8) act; others are only traced.
+                    Sender addresses can be forged: no authentication
   --from ADDR:PORT  sender shown for datagrams read from files
   --raw             write the lines' bytes unchanged (Windows-1252) instead of UTF-8
   --actions         after each message's lines, the desktop calls it would make with

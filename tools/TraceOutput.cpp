@@ -62,7 +62,8 @@ void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::Argu
   if (!print_) return;
   // Only this message's calls are kept; the cursor position carries over.
   desktop_.ClearCalls();
-  input::DesktopInput& desktop = live_ ? static_cast<input::DesktopInput&>(*live_) : desktop_;
+  const bool live = live_ && (!liveOnlyForLoopback_ || senderOnThisMachine_);
+  input::DesktopInput& desktop = live ? static_cast<input::DesktopInput&>(*live_) : desktop_;
   input::ApplyCommands(upperAddress, slots, counts, settings_, desktop);
   desktop.Flush();
   for (const input::DesktopCall& call : desktop_.Calls()) {

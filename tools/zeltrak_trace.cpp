@@ -81,15 +81,15 @@ int main(int argc, char** argv) {
 
   if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 
-  std::vector<zeltrak::net::AddressRange> allow = options.allow;
-  if (options.live && allow.empty()) {
-    // Nobody asks here whom to trust, so live calls come only from this machine's programs.
-    allow.push_back(zeltrak::net::AddressRange{0x7F000000u, 8});
+  if (options.live && options.allow.empty()) {
+    // Nobody is asked here whom to trust, so only this machine's programs steer; the others
+    // are traced, with the calls they would make.
+    handler.LiveOnlyForLoopback(true);
     std::fputs("zeltrak-trace: --live without --allow acts only for senders on this machine "
-               "(127.0.0.0/8); others are refused\n",
+               "(127.0.0.0/8); others are traced without acting\n",
                stderr);
   }
-  zeltrak::net::SenderFilter filter(std::move(allow));
+  zeltrak::net::SenderFilter filter(options.allow);
   const zeltrak::tools::ListenResult result = zeltrak::tools::ListenAndTrace(
       options.port, options.bindAddress, filter, walker, slots, out, handler);
   if (result.exitCode != 0) std::fprintf(stderr, "zeltrak-trace: %s\n", result.error.c_str());
