@@ -54,12 +54,12 @@ struct WindowOptions {
   std::string bindAddress;
   bool cursorControl = false;  // "Cursorcontrol" ticked at start
   bool monitor = true;         // "OSCMonitor" ticked at start
-  // Decides which senders' datagrams are handled (IPv4 address in host byte order); none
-  // handles all.
+  // Decides which senders' datagrams are handled (IPv4 address in host byte order), in place
+  // of asking the user; none asks (see allow).
   std::function<bool(std::uint32_t address)> senderCheck;
   // The senders --allow admits. The model refuses the others and names each refused address
-  // once, on standard error and in the log; senderCheck is then not asked. None: loopback
-  // senders act, and each other sender acts once the user allows it (SenderConsent).
+  // once, on standard error and in the log; senderCheck is then not asked. Neither given:
+  // loopback senders act, and each other sender acts once the user allows it (SenderConsent).
   std::vector<net::AddressRange> allow;
   // The reverse lookup of a waiting sender's host name; none uses the system's resolver.
   std::function<std::string(std::uint32_t address)> hostNameLookup;
