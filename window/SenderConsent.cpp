@@ -171,15 +171,10 @@ void SenderConsent::Write(SettingsStore& store) const {
   }
 }
 
-std::string QuestionText(const WaitingSender& sender) {
+std::string SenderText(const WaitingSender& sender) {
   std::string text = net::IPv4Text(sender.address) + ':' + std::to_string(sender.port);
   if (!sender.hostName.empty()) text += " (" + sender.hostName + ')';
-  return text + " wants to steer this desktop";
-}
-
-std::string MoreWaitingText(std::size_t more) {
-  if (more == 0) return std::string();
-  return std::to_string(more) + " more waiting";
+  return text;
 }
 
 std::string LastSeenText(std::int64_t secondsSince1970) {

@@ -94,10 +94,8 @@ class SenderConsent {
   bool namingStopped_ = false;
 };
 
-// "<address>:<port> (<host>) wants to steer this desktop", the host only when known.
-std::string QuestionText(const WaitingSender& sender);
-// "N more waiting"; empty for none.
-std::string MoreWaitingText(std::size_t more);
+// "<address>:<port> (<host>)", the host only when known: how the question and the log name it.
+std::string SenderText(const WaitingSender& sender);
 // A time of last seen in the user's local time, "YYYY-MM-DD HH:MM:SS"; "never" for 0.
 std::string LastSeenText(std::int64_t secondsSince1970);
 

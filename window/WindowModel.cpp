@@ -49,10 +49,7 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
       desktop_(desktop),
       guard_(
           desktop_, [this] { return view_.OwnWindowActive(); },
-          [this] {
-            Note("key commands dropped while a Zeltrak window has the keyboard focus "
-                 "(its switches stay the user's)");
-          }),
+          [this] { Note(KeysKeptNote(language_)); }),
       walker_(std::move(settings)),
       log_(log, options.logPacing),
       server_(std::make_unique<net::UDPServer>()),
@@ -351,17 +348,13 @@ bool WindowModel::AskSender(std::uint32_t address, int port) {
     case Verdict::kRefusedFull:
       return false;
     case Verdict::kNowWaiting:
-      Note(net::IPv4Text(address) + ':' + std::to_string(port) +
-           " wants to steer this desktop: its datagrams are dropped unless you allow it");
+      Note(WaitingSenderNote(language_, SenderText(WaitingSender{address, port, {}, false})));
       ShowSenderQuestion();
       return false;
     case Verdict::kRefusedFullFirst:
     case Verdict::kRefusedFullLast: {
-      std::string line = "refused datagrams from " + net::IPv4Text(address) + " (" +
-                         std::to_string(SenderConsent::kMaxWaiting) +
-                         " senders already wait for an answer)";
-      if (verdict == Verdict::kRefusedFullLast) line += "; further refused senders are not listed";
-      Note(line);
+      Note(WaitListFullNote(language_, net::IPv4Text(address), SenderConsent::kMaxWaiting,
+                            verdict == Verdict::kRefusedFullLast));
       return false;
     }
   }
@@ -374,7 +367,8 @@ void WindowModel::ShowSenderQuestion() {
     view_.ShowSenderQuestion(std::string(), std::string());
     return;
   }
-  view_.ShowSenderQuestion(QuestionText(*asking), MoreWaitingText(consent_.MoreWaiting()));
+  view_.ShowSenderQuestion(SenderQuestionText(language_, SenderText(*asking)),
+                           MoreWaitingText(language_, consent_.MoreWaiting()));
   // The name follows when the lookup answers; one lookup at a time, for the sender shown.
   if (!asking->lookedUp && lookup_ && lookup_->Start(asking->address)) {
     consent_.MarkLookedUp(asking->address);

@@ -164,7 +164,7 @@ seven_more() { [[ -n "$(a11y_lines "label\|7 more waiting\|")" ]]; }
 wait_until 10 seven_more || check "flood: seven more waiting" "" "$(a11y_lines waiting)"
 check "flood: eight senders asked about" 8 "$(grep -c 'wants to steer' "$work/zeltrak.log")"
 check "flood: the others named once each" 992 \
-  "$(grep -c 'refused datagrams from 10.90.*already wait' "$work/zeltrak.log")"
+  "$(grep -c 'Refused datagrams from 10.90.*already wait' "$work/zeltrak.log")"
 stop_zeltrak
 
 # --- Keys from the network never work Zeltrak's own switches: the focus on the unticked
@@ -188,7 +188,7 @@ sleep 0.3
 check "Space from the network leaves Cursorcontrol unticked" focused \
   "$(act "check box" Cursorcontrol states)"
 check "the dropped keys are noted once" 1 \
-  "$(grep -c "key commands dropped while a Zeltrak window has the keyboard focus" "$work/zeltrak.log")"
+  "$(grep -c "Key commands dropped while a Zeltrak window has the keyboard focus" "$work/zeltrak.log")"
 stop_zeltrak
 
 finish

@@ -43,18 +43,17 @@ TEST(SenderConsentTest, AsksOnceAndKeepsTheAnswer) {
   EXPECT_EQ(consent.Check(phone, 5001), Verdict::kWaiting);
   EXPECT_EQ(consent.Check(tablet, 6000), Verdict::kNowWaiting);
   ASSERT_NE(consent.Asking(), nullptr);
-  EXPECT_EQ(QuestionText(*consent.Asking()), "10.77.0.2:5000 wants to steer this desktop");
-  EXPECT_EQ(MoreWaitingText(consent.MoreWaiting()), "1 more waiting");
+  EXPECT_EQ(SenderText(*consent.Asking()), "10.77.0.2:5000");
+  EXPECT_EQ(consent.MoreWaiting(), 1u);
 
   clock.now = 2000;
   ASSERT_TRUE(consent.Answer(SenderDecision::kAllowed));
   EXPECT_EQ(consent.Check(phone, 5000), Verdict::kAct);
-  EXPECT_EQ(QuestionText(*consent.Asking()), "10.77.0.3:6000 wants to steer this desktop");
-  EXPECT_EQ(MoreWaitingText(consent.MoreWaiting()), "");
+  EXPECT_EQ(SenderText(*consent.Asking()), "10.77.0.3:6000");
+  EXPECT_EQ(consent.MoreWaiting(), 0u);
 
   EXPECT_TRUE(consent.NameWaiting(tablet, "tablet.lan"));
-  EXPECT_EQ(QuestionText(*consent.Asking()),
-            "10.77.0.3:6000 (tablet.lan) wants to steer this desktop");
+  EXPECT_EQ(SenderText(*consent.Asking()), "10.77.0.3:6000 (tablet.lan)");
   ASSERT_TRUE(consent.Answer(SenderDecision::kDenied));
   EXPECT_EQ(consent.Check(tablet, 6000), Verdict::kDenied);
   EXPECT_EQ(consent.Asking(), nullptr);
@@ -98,7 +97,7 @@ TEST(SenderConsentTest, FloodOfSendersStaysWithinItsBounds) {
             int{SenderConsent::kNamedRefusals});
   EXPECT_EQ(counts[static_cast<int>(Verdict::kRefusedFullLast)], 1);
   EXPECT_EQ(counts[static_cast<int>(Verdict::kAct)], 0);
-  EXPECT_EQ(MoreWaitingText(consent.MoreWaiting()), "7 more waiting");
+  EXPECT_EQ(consent.MoreWaiting(), 7u);
 
   // Room again: a sender refused while the list was full is asked when it sends again.
   ASSERT_TRUE(consent.Answer(SenderDecision::kDenied));

@@ -491,7 +491,7 @@ TEST_F(WindowModelTest, KeysFromCommandsNeverReachZeltraksOwnWindow) {
   EXPECT_EQ(model->HeldCount(), 0u);
   EXPECT_EQ(model->KeysKeptFromOwnWindows(), 3u);
   model->Log().Flush();
-  const std::string note = "key commands dropped while a Zeltrak window has the keyboard focus";
+  const std::string note = "Key commands dropped while a Zeltrak window has the keyboard focus";
   const std::size_t first = view.log.find(note);
   ASSERT_NE(first, std::string::npos) << view.log;
   EXPECT_EQ(view.log.find(note, first + 1), std::string::npos) << "noted more than once";

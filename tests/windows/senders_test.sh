@@ -83,7 +83,7 @@ unticked() { [[ "$(probe checked Zeltrak "$ID_CURSOR_CONTROL")" == unchecked ]];
 wait_until 10 unticked || fail "the click did not untick Cursorcontrol"
 oscsend 127.0.0.1 7000 /key/down/32
 oscsend 127.0.0.1 7000 /key/up/32
-noted() { tr -d '\r' <"$work/zeltrak.err" | grep -q 'key commands dropped while a Zeltrak window'; }
+noted() { tr -d '\r' <"$work/zeltrak.err" | grep -q 'Key commands dropped while a Zeltrak window'; }
 wait_until 10 noted || check "the dropped keys are noted" yes no
 sleep 0.5
 check "Space from the network leaves Cursorcontrol unticked" unchecked \
