@@ -294,6 +294,10 @@ void MainWindow::ShowSenderQuestion(const std::string& question, const std::stri
     SetWindowTextW(questionText_, text.c_str());
     SetWindowTextW(questionMore_, moreText.c_str());
   }
+  // A click on Allow or Deny leaves the focus on the button; once it hides, the focus goes to
+  // where Tab starts rather than to nothing.
+  HWND focus = GetFocus();
+  if (!shown && (focus == allow_ || focus == deny_)) SetFocus(Of(window::kTabOrder[0]));
   // Shown without activation or focus: the user's typing stays where it is.
   for (HWND control : {questionPanel_, questionText_, questionMore_, allow_, deny_}) {
     ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
