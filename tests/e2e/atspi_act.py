@@ -4,6 +4,7 @@
 #   atspi_act.py PROGRAM ROLE NAME press   the control's first action (a button's click)
 #   atspi_act.py PROGRAM ROLE NAME focus   gives it the keyboard focus
 #   atspi_act.py PROGRAM ROLE NAME states  prints "focused" and "checked" where set
+#   atspi_act.py PROGRAM table NAME select ROW   chooses a row of a table
 # The first showing control of that role and name counts. Exit status 1 when there is none.
 #   atspi_act.py PROGRAM - - ping SECONDS  asks the program for its root's name over and over
 #                                          for SECONDS and prints the slowest answer in ms
@@ -71,6 +72,8 @@ def main():
         obj.DoAction(0, dbus_interface="org.a11y.atspi.Action")
     elif what == "focus":
         obj.GrabFocus(dbus_interface="org.a11y.atspi.Component")
+    elif what == "select":
+        obj.AddRowSelection(int(sys.argv[5]), dbus_interface="org.a11y.atspi.Table")
     elif what == "states":
         state = bits(obj)
         print(",".join(word for word, bit in (("checked", STATE_CHECKED),

@@ -41,7 +41,10 @@ from() {
   shift
   "$work/osc_from" "$sender" 10.77.0.1 "$OSC_PORT" "$@"
 }
-act() { /usr/bin/python3 "$ZELTRAK_SOURCE/tests/e2e/atspi_act.py" zeltrak "$@"; }
+atspi_act() { /usr/bin/python3 "$ZELTRAK_SOURCE/tests/e2e/atspi_act.py" zeltrak "$@"; }
+# A control the accessibility bus has not been asked about yet may be missing from its first
+# answer: it is looked for again, for up to 5 s (a press is made once, when it is found).
+act() { wait_until 5 atspi_act "$@"; }
 # The whole dump is read before grep looks at it: with pipefail, grep -q ending early would fail
 # the pipe.
 a11y_lines() {
@@ -113,6 +116,22 @@ steer_check "first sender after a restart" "$FIRST" yes
 steer_check "second sender after a restart" "$SECOND" no
 sleep 0.5
 no_question || check "no question after the restart" "" "$(a11y_lines steer)"
+
+# --- The Senders window lists both; removing the first makes it a stranger again.
+act "push button" Senders press || fail "no Senders button to press"
+listed() { [[ -n "$(a11y_lines "^3 cell\|$SECOND\|")" ]]; }
+wait_until 10 listed || fail "the Senders window does not list $SECOND: $(a11y_lines 'cell')"
+check "the Senders window: who and what" "$FIRST allowed $SECOND denied" \
+  "$(a11y_lines '^3 cell\|' | cut -d'|' -f2 | grep -E '^(10\.|allowed|denied)' | tr '\n' ' ' | sed 's/ $//')"
+check "the Senders window: when each was last seen" 2 \
+  "$(a11y_lines '^3 cell\|[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\|' | wc -l)"
+act table Senders select 0 || fail "cannot choose the first sender"
+act "push button" Remove press || fail "no Remove button to press"
+# A button pressed through AT-SPI clicks a moment later (Qt animates the click).
+removed() { [[ -z "$(a11y_lines "^3 cell\|$FIRST\|")" ]]; }
+wait_until 10 removed || fail "the Senders window still lists $FIRST after Remove"
+steer_check "first sender after Remove" "$FIRST" no
+wait_until 10 question_about "$FIRST" || fail "no new question about $FIRST after Remove"
 stop_zeltrak
 
 # --- --allow: the first network acts without a question, the second is refused without one.
