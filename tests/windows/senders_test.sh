@@ -2,8 +2,9 @@
 # zeltrak.exe asks before a sender on another address steers, under Wine: the question shows in
 # the window for a sender at the far end of a veth pair, which changes nothing until Allow is
 # clicked in the window; then its keys reach a Wine window, and after a restart the decision is
-# in the registry and the sender acts without a question. Keys from the network never tick
-# Cursorcontrol while it has the keyboard focus.
+# in the registry and the sender acts without a question; the Senders window lists it, and
+# Remove makes it a stranger again. Keys from the network never tick Cursorcontrol while it has
+# the keyboard focus.
 source "$(dirname "$0")/wine_lib.sh"
 
 ip link add zt0 type veth peer name zt1
@@ -72,6 +73,26 @@ from /key/up/65
 sentinel
 check "after a restart: the sender acts" "KEYDOWN 65 CHAR U+0061 KEYUP 65" "$(keys_of_a)"
 check "after a restart: no question" "" "$(question)"
+
+# ---- The Senders window lists it; Remove makes it a stranger again
+ID_SENDERS=300
+probe click Zeltrak "$ID_SENDERS" >/dev/null
+senders_shown() { probe shown Senders; }
+wait_until 10 senders_shown || fail "the Senders window did not open"
+listed=$(probe lines Senders 1)
+echo "Senders window: $listed"
+check "the Senders window lists the sender, allowed, with when it was last seen" yes \
+  "$([[ "$listed" =~ ^10\.77\.0\.2\ +allowed\ +last\ seen\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9:]{8}$ ]] && echo yes || echo no)"
+probe pick Senders 1 0 || fail "cannot choose the sender in the Senders window"
+probe click Senders 4 >/dev/null
+forgotten() { [[ -z "$(probe lines Senders 1)" ]]; }
+wait_until 10 forgotten || fail "Remove left: $(probe lines Senders 1)"
+input_log
+from /key/down/65
+from /key/up/65
+sentinel
+check "after Remove: the sender does not act" "" "$(keys_of_a)"
+wait_until 10 asking || fail "no new question about 10.77.0.2 after Remove: '$(question)'"
 stop_zeltrak
 probe close "Input log" >/dev/null 2>&1 || true
 
