@@ -1,6 +1,7 @@
 #include "ui/qt/MainWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -279,6 +280,10 @@ void MainWindow::ShowSenderQuestion(const std::string& question, const std::stri
 }
 
 bool MainWindow::OwnWindowActive() const {
+  // A window drawn nowhere (the offscreen platform, where Zeltrak steers a desktop it has no
+  // window on) never has that desktop's keyboard focus, whatever Qt calls active there.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
   // Any window of the program: the main window, the reference windows, the Senders window,
   // an error box.
   return QApplication::activeWindow() != nullptr || QApplication::activeModalWidget() != nullptr;
