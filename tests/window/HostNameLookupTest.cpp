@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A resolver that answers only when the test lets it.
+// A resolver that answers only when the test lets it. Shared with the lookup's thread, which
+// may outlive the test's own variables.
 struct HeldResolver {
   std::mutex mutex;
   std::condition_variable changed;
@@ -53,15 +55,14 @@ bool Within(Condition condition, std::chrono::milliseconds limit = 2000ms) {
 }
 
 TEST(HostNameLookupTest, OneAtATimeAnsweredThroughTheWake) {
-  HeldResolver resolver;
+  const auto resolver = std::make_shared<HeldResolver>();
   std::atomic<int> wakes{0};
-  HostNameLookup lookup([&] { ++wakes; },
-                        [&](std::uint32_t) { return resolver.Answer(); });
+  HostNameLookup lookup([&] { ++wakes; }, [resolver](std::uint32_t) { return resolver->Answer(); });
   ASSERT_TRUE(lookup.Start(0x0A000002u));
   EXPECT_TRUE(lookup.Running());
   EXPECT_FALSE(lookup.Start(0x0A000003u));  // the first still runs
   EXPECT_FALSE(lookup.Take());
-  resolver.Release("phone.lan");
+  resolver->Release("phone.lan");
   ASSERT_TRUE(Within([&] { return wakes.load() == 1; }));
   const std::optional<HostNameLookup::Answer> answer = lookup.Take();
   ASSERT_TRUE(answer);
@@ -85,7 +86,7 @@ TEST(HostNameLookupTest, NamesNoHostCouldHaveAreNotShown) {
   };
   for (const auto& c : cases) {
     std::atomic<int> wakes{0};
-    HostNameLookup lookup([&] { ++wakes; }, [&](std::uint32_t) { return c.given; });
+    HostNameLookup lookup([&] { ++wakes; }, [given = c.given](std::uint32_t) { return given; });
     ASSERT_TRUE(lookup.Start(1));
     ASSERT_TRUE(Within([&] { return wakes.load() == 1; })) << c.given;
     EXPECT_EQ(lookup.Take()->hostName, c.shown) << c.given;
@@ -93,15 +94,17 @@ TEST(HostNameLookupTest, NamesNoHostCouldHaveAreNotShown) {
 }
 
 TEST(HostNameLookupTest, AnOwnerThatWentAwayIsNotWoken) {
-  HeldResolver resolver;
-  std::atomic<int> wakes{0};
+  const auto resolver = std::make_shared<HeldResolver>();
+  const auto wakes = std::make_shared<std::atomic<int>>(0);
   {
-    HostNameLookup lookup([&] { ++wakes; }, [&](std::uint32_t) { return resolver.Answer(); });
+    HostNameLookup lookup([wakes] { ++*wakes; },
+                          [resolver](std::uint32_t) { return resolver->Answer(); });
     ASSERT_TRUE(lookup.Start(1));
   }  // gone while the resolver still waits; it is not waited for
-  resolver.Release("late.lan");
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(wakes.load(), 0);
+  resolver->Release("late.lan");
+  // The lookup's thread lets go of the resolver once it has given up on waking anyone.
+  ASSERT_TRUE(Within([&] { return resolver.use_count() == 1; }));
+  EXPECT_EQ(wakes->load(), 0);
 }
 
 }  // namespace
