@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Nobody steers this desktop until its user lets them, end to end on Xvfb: a sender on another
-# address (one end of a veth pair) changes nothing until Allow is pressed in the window's
+# address (behind a veth pair, in a network namespace of its own) changes nothing until Allow is pressed in the window's
 # question (read and pressed through AT-SPI), and is remembered across a restart; a denied
 # sender is not asked about again; loopback acts at once; --allow acts without questions; a
 # flood from 1,000 addresses presses nothing, keeps the waiting list at its bound and the window
@@ -8,7 +8,7 @@
 # has the keyboard focus. Everything runs in network and mount namespaces of the test's own.
 
 if [[ "${ZELTRAK_SENDERS_ISOLATED:-}" != 1 ]]; then
-  for tool in unshare ip; do
+  for tool in unshare nsenter ip; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps --test)" >&2; exit 1; }
   done
   namespaces=(--net --mount)
@@ -17,18 +17,33 @@ if [[ "${ZELTRAK_SENDERS_ISOLATED:-}" != 1 ]]; then
 fi
 
 ip link set lo up
+# The senders' side: a network namespace of its own, reached through a veth pair, as another
+# machine on the network would be. The sleeping process holds it.
+unshare --net sleep 600 &
+peer_ns=$!
+for _ in $(seq 100); do
+  [[ "$(readlink /proc/$peer_ns/ns/net)" != "$(readlink /proc/$$/ns/net)" ]] && break
+  sleep 0.05
+done
 ip link add zt0 type veth peer name zt1
+ip link set zt1 netns "$peer_ns"
 ip addr add 10.77.0.1/24 dev zt0
-ip addr add 10.77.0.2/24 dev zt1
-ip addr add 10.78.0.2/24 dev zt1
 ip link set zt0 up
-ip link set zt1 up
-# The flood's senders: any address of 10.90.0.0/16 can be bound to here.
-ip route add local 10.90.0.0/16 dev lo
+in_peer() { nsenter -t "$peer_ns" -n "$@"; }
+in_peer ip link set lo up
+in_peer ip addr add 10.77.0.2/24 dev zt1
+in_peer ip addr add 10.78.0.2/24 dev zt1
+in_peer ip link set zt1 up
+in_peer ip route add default dev zt1
+# The flood's senders: any address of 10.90.0.0/16 can be bound to there.
+in_peer ip route add local 10.90.0.0/16 dev lo
+ip route add 10.78.0.0/24 dev zt0
+ip route add 10.90.0.0/16 dev zt0
 mkdir -p /tmp/.X11-unix
 mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 
 source "$(dirname "$0")/window_lib.sh"
+pids+=("$peer_ns")
 
 g++ -std=c++20 -O1 -Wall -Werror "$ZELTRAK_SOURCE/tests/e2e/osc_from.cpp" -o "$work/osc_from" ||
   fail "cannot build osc_from"
@@ -39,7 +54,7 @@ SECOND=10.78.0.2
 from() {
   local sender=$1
   shift
-  "$work/osc_from" "$sender" 10.77.0.1 "$OSC_PORT" "$@"
+  in_peer "$work/osc_from" "$sender" 10.77.0.1 "$OSC_PORT" "$@"
 }
 atspi_act() { /usr/bin/python3 "$ZELTRAK_SOURCE/tests/e2e/atspi_act.py" zeltrak "$@"; }
 # A control the accessibility bus has not been asked about yet may be missing from its first
@@ -157,7 +172,7 @@ start_zeltrak
 lines=$(client_lines)
 "$work/wm_ping" "$ZELTRAK_WINDOW" 6 >"$work/ping" &
 pinger=$!
-/usr/bin/python3 - "$OSC_PORT" <<'PY'
+in_peer /usr/bin/python3 - "$OSC_PORT" <<'PY'
 import socket, sys, time
 message = b"/KEY/DOWN/65\0\0\0\0,\0\0\0"
 port = int(sys.argv[1])

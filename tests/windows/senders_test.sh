@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # zeltrak.exe asks before a sender on another address steers, under Wine: the question shows in
-# the window for a sender at the far end of a veth pair, which changes nothing until Allow is
-# clicked in the window; then its keys reach a Wine window, and after a restart the decision is
-# in the registry and the sender acts without a question; the Senders window lists it, and
-# Remove makes it a stranger again. Keys from the network never tick Cursorcontrol while it has
-# the keyboard focus.
+# the window for a sender at the far end of a veth pair (in a network namespace of its own),
+# which changes nothing until Allow is clicked in the window; then its keys reach a Wine window,
+# and after a restart the decision is in the registry and the sender acts without a question;
+# the Senders window lists it, and Remove makes it a stranger again. Keys from the network never
+# tick Cursorcontrol while it has the keyboard focus.
 source "$(dirname "$0")/wine_lib.sh"
 
+# The sender's side: a network namespace of its own behind a veth pair, as another machine on
+# the network would be. The sleeping process holds it.
+unshare --net sleep 600 &
+peer_ns=$!
+pids+=("$peer_ns")
+for _ in $(seq 100); do
+  [[ "$(readlink /proc/$peer_ns/ns/net)" != "$(readlink /proc/$$/ns/net)" ]] && break
+  sleep 0.05
+done
 ip link add zt0 type veth peer name zt1
+ip link set zt1 netns "$peer_ns"
 ip addr add 10.77.0.1/24 dev zt0
-ip addr add 10.77.0.2/24 dev zt1
 ip link set zt0 up
-ip link set zt1 up
+in_peer() { nsenter -t "$peer_ns" -n "$@"; }
+in_peer ip addr add 10.77.0.2/24 dev zt1
+in_peer ip link set zt1 up
 g++ -std=c++20 -O1 -Wall -Werror "$ZELTRAK_SOURCE/tests/e2e/osc_from.cpp" -o "$work/osc_from" ||
   fail "cannot build osc_from"
-from() { "$work/osc_from" 10.77.0.2 10.77.0.1 7000 "$@"; }
+from() { in_peer "$work/osc_from" 10.77.0.2 10.77.0.1 7000 "$@"; }
 ID_ALLOW=301
 ID_QUESTION=303
 question() { probe text Zeltrak "$ID_QUESTION"; }
