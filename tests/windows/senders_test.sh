@@ -6,6 +6,7 @@
 # the Senders window lists it, and Remove makes it a stranger again. Keys from the network never
 # tick Cursorcontrol while it has the keyboard focus.
 source "$(dirname "$0")/wine_lib.sh"
+command -v nsenter >/dev/null || fail "nsenter is not installed (util-linux)"
 
 # The sender's side: a network namespace of its own behind a veth pair, as another machine on
 # the network would be. The sleeping process holds it.
