@@ -29,13 +29,20 @@ class WindowModel::Sink {
   WindowModel& model_;
 };
 
-// Every message goes to the commands with the settings as they stand right now.
+// Every message goes to the commands with the settings as they stand right now, then to the
+// mappings, if any are loaded.
 class WindowModel::Stage {
  public:
   explicit Stage(WindowModel& model) : model_(model) {}
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& argumentSlots,
                      const osc::MessageCounts& counts) {
     input::ApplyCommands(upperAddress, argumentSlots, counts, model_.cursor_, model_.desktop_);
+    if (model_.mappings_.Empty()) return;
+    if (const auto acted = model_.mappings_.Apply(upperAddress, argumentSlots, counts,
+                                                  model_.cursor_, model_.desktop_)) {
+      model_.mappingActivity_.last = acted;
+      ++model_.mappingActivity_.acts;
+    }
   }
 
  private:

@@ -24,6 +24,9 @@
 #include "window/ErrorBoxRule.h"
 #include "window/WindowModel.h"
 
+// The mapping cases name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace zeltrak::window::test {
 namespace {
 
@@ -362,6 +365,35 @@ TEST_F(WindowModelTest, EndStopsListeningAndReleasesWhatZeltrakHolds) {
   EXPECT_EQ(told, (std::vector<int>{port, 0}));
   model->End();  // once only
   EXPECT_EQ(told.size(), 2u);
+}
+
+TEST_F(WindowModelTest, MappingsActAfterTheCommandsAndAreReleasedAtTheEnd) {
+  WindowOptions options;
+  options.cursorControl = true;
+  Open(std::move(options));
+  // The same button from a command and from a mapping on one address each; a mapping on a
+  // command's own address stays out of the table.
+  model->MappingTable().SetMappings(
+      {{.address = "/2/push1", .action = input::MappingAction::kButton,
+        .button = input::MouseButton::Right},
+       {.address = "/cursor/right", .action = input::MappingAction::kButton},
+       {.address = "/*/push1", .action = input::MappingAction::kKeys, .keys = "65"}},
+      model->MappingDesktop());
+  EXPECT_EQ(model->MappingsActivity().acts, 0u);
+
+  sender.SendTo(port, Concat({OscString("/CURSOR/RIGHT/DOWN"), OscString(",")}));
+  sender.SendTo(port, Concat({OscString("/2/push1"), OscString(",f"), {0x3F, 0x80, 0, 0}}));
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 3; }));
+  EXPECT_EQ(model->MappingsActivity().last, std::optional<std::size_t>{2});
+  EXPECT_EQ(model->MappingsActivity().acts, 1u);
+
+  model->End();
+  EXPECT_EQ(Actions(desktop),
+            (std::vector<std::string>{"mouse_event(MOUSEEVENTF_RIGHTDOWN)",
+                                      "mouse_event(MOUSEEVENTF_RIGHTDOWN)",
+                                      "keybd_event(65, 30, 0)",
+                                      "keybd_event(65, 30, KEYEVENTF_KEYUP)",
+                                      "mouse_event(MOUSEEVENTF_RIGHTUP)"}));
 }
 
 TEST_F(WindowModelTest, ReferenceWindowsArePlacedAtTheirFirstShowOnly) {
