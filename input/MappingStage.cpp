@@ -393,6 +393,7 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
   for (Mapped& mapping : table_->mapped) Release(mapping, desktop);
 
   auto table = std::make_unique<Table>();
+  AddressFilter filter;
   bool typesFromWire = false;
   for (std::size_t i = 0; i < mappings.size(); ++i) {
     const MappingDefinition& definition = mappings[i];
@@ -416,8 +417,10 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
     std::string upper = UpperCasePattern(definition.address);
     if (HasWildcards(upper)) {
       const auto slashes = static_cast<std::size_t>(std::count(upper.begin(), upper.end(), '/'));
+      filter.AddWildcard(upper);
       table->wildcards.push_back({std::move(upper), slashes, at});
     } else {
+      filter.AddExact(upper);
       table->AddExact(std::move(upper), at);
     }
     table->mapped.push_back(std::move(mapping));
@@ -425,19 +428,17 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
   table->BuildBuckets();
   if (typesFromWire) table->typed.reserve(kMostTypedCharacters);
   table_ = std::move(table);
+  filter_ = filter;
+  empty_ = table_->mapped.empty();
 }
 
-std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
-                                               const osc::ArgumentSlots& slots,
-                                               const osc::MessageCounts& counts,
-                                               const CursorSettings& settings,
-                                               DesktopInput& desktop) {
+void MappingStage::Pause() { table_->paused = true; }
+
+std::optional<std::size_t> MappingStage::ApplyMatched(std::string_view upperAddress,
+                                                      const osc::ArgumentSlots& slots,
+                                                      const osc::MessageCounts& counts,
+                                                      DesktopInput& desktop) {
   Table& table = *table_;
-  if (table.mapped.empty()) return std::nullopt;
-  if (!settings.cursorControl) {
-    table.paused = true;
-    return std::nullopt;
-  }
   if (table.paused) {
     // What moved while nothing acted must not scroll or move all at once now.
     table.paused = false;
@@ -445,11 +446,13 @@ std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
   }
 
   const ExactKey* exact = table.Find(upperAddress);
-  if (exact == nullptr && table.wildcards.empty()) return std::nullopt;
+  const bool tryWildcards = !table.wildcards.empty();
+  if (exact == nullptr && !tryWildcards) return std::nullopt;
+  const std::size_t wildcardCount = tryWildcards ? table.wildcards.size() : 0;
   const std::size_t slashes =
-      table.wildcards.empty()
-          ? 0
-          : static_cast<std::size_t>(std::count(upperAddress.begin(), upperAddress.end(), '/'));
+      tryWildcards
+          ? static_cast<std::size_t>(std::count(upperAddress.begin(), upperAddress.end(), '/'))
+          : 0;
 
   // The exact and the wildcard mappings that match, merged back into list order.
   const MessageValues values(slots, counts);
@@ -460,9 +463,9 @@ std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
   for (;;) {
     std::uint32_t next = 0;
     if (e < exactCount &&
-        (w >= table.wildcards.size() || exact->mapped[e] < table.wildcards[w].mapped)) {
+        (w >= wildcardCount || exact->mapped[e] < table.wildcards[w].mapped)) {
       next = exact->mapped[e++];
-    } else if (w < table.wildcards.size()) {
+    } else if (w < wildcardCount) {
       const Wildcard& wildcard = table.wildcards[w++];
       if (wildcard.slashes != slashes || !PatternMatches(wildcard.pattern, upperAddress)) continue;
       next = wildcard.mapped;
@@ -474,7 +477,5 @@ std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
   }
   return last;
 }
-
-bool MappingStage::Empty() const { return table_->mapped.empty(); }
 
 }  // namespace zeltrak::input

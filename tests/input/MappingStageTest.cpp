@@ -10,8 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "input/AddressFilter.h"
 #include "input/AddressPattern.h"
 #include "input/MappingStage.h"
 #include "input/recording/RecordingDesktop.h"
@@ -472,6 +474,37 @@ TEST(MappingStageTest, AnUnclaimedPatternMatchesNoCommandAddress) {
   // The ones that do match a listed address, so the check above has teeth.
   EXPECT_TRUE(PatternMatches(UpperCasePattern("/key/d*"), "/KEY/DOWNTOWN"));
   EXPECT_TRUE(PatternMatches(UpperCasePattern("/*/up/*/*/*"), "/KEY/UP/1/2/3"));
+}
+
+// The quick test before the look-up may say yes wrongly, never no: each address here matches
+// its pattern, whichever place of it the filter keys on.
+TEST(MappingStageTest, TheAddressFilterLetsEveryMatchThrough) {
+  const std::pair<const char*, const char*> matches[] = {
+      {"/3/xy", "/3/XY"},              {"/*/accel", "/ZIG/ACCEL"},  {"/2/push?", "/2/PUSH7"},
+      {"/2/push*", "/2/PUSH"},         {"/2/push*", "/2/PUSH16"},   {"/*/touch0?", "/A/TOUCH01"},
+      {"/?" "?/*", "/AB/CD"},             {"/?*/*", "/A/"},            {"*", ""},
+      {"/a?", "/AZ"},                  {"?", "Q"},                  {"/x\xC3\xA9*", "/X\xC3\xA9Z"},
+  };
+  for (const auto& [pattern, address] : matches) {
+    const std::string upper = UpperCasePattern(pattern);
+    ASSERT_TRUE(PatternMatches(upper, address)) << pattern << " " << address;
+    AddressFilter filter;
+    if (HasWildcards(upper)) {
+      filter.AddWildcard(upper);
+    } else {
+      filter.AddExact(upper);
+    }
+    EXPECT_TRUE(filter.MayMatch(address)) << pattern << " " << address;
+  }
+  // And it does turn traffic away: what the table's mappings cannot take.
+  AddressFilter filter;
+  filter.AddExact("/3/XY");
+  filter.AddWildcard("/*/ACCEL");
+  filter.AddWildcard("/2/PUSH?");
+  filter.AddWildcard("/5/PUSH*");
+  for (const char* unmapped : {"/CURSOR", "/CURSOR/X", "/KEY/DOWN/65", "/1/FADER1", ""}) {
+    EXPECT_FALSE(filter.MayMatch(unmapped)) << unmapped;
+  }
 }
 
 }  // namespace
