@@ -25,6 +25,7 @@
 #include "osc/RegionalSettings.h"
 #include "window/Layout.h"
 #include "window/LogView.h"
+#include "window/MappingsModel.h"
 #include "window/MonitorLog.h"
 #include "window/Settings.h"
 #include "window/WindowView.h"
@@ -78,6 +79,11 @@ struct WindowOptions {
   bool monitorGiven = false;
   // Forget what was remembered before reading it (--reset-settings).
   bool resetSettings = false;
+  // The mapping file (the remembered one, or --mappings FILE when mappingsGiven) and the
+  // presets' folder; an empty path keeps the mappings for the run only.
+  std::string mappingsPath;
+  bool mappingsGiven = false;
+  std::string presetsFolder;
 };
 
 class WindowModel {
@@ -147,6 +153,8 @@ class WindowModel {
   input::MappingStage& MappingTable() { return mappings_; }
   input::DesktopInput& MappingDesktop() { return desktop_; }
   const MappingActivity& MappingsActivity() const { return mappingActivity_; }
+  // The Mappings window's model: the addresses seen, the mapping file and its changes.
+  MappingsModel& Mappings() { return mappingsModel_; }
 
  private:
   class Sink;
@@ -187,6 +195,7 @@ class WindowModel {
   input::CursorSettings cursor_;
   input::MappingStage mappings_;
   MappingActivity mappingActivity_;
+  MappingsModel mappingsModel_;
   bool wheelSeen_ = false;
   // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
   bool cursorFailureReported_ = false;

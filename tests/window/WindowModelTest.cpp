@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -394,6 +397,39 @@ TEST_F(WindowModelTest, MappingsActAfterTheCommandsAndAreReleasedAtTheEnd) {
                                       "keybd_event(65, 30, 0)",
                                       "keybd_event(65, 30, KEYEVENTF_KEYUP)",
                                       "mouse_event(MOUSEEVENTF_RIGHTUP)"}));
+}
+
+TEST_F(WindowModelTest, AnInvalidMappingFileIsSaidOnceAndLeftAsItIs) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "window-map-XXXXXX").string();
+  const std::string folder = mkdtemp(pattern.data());
+  const std::string path = folder + "/mappings.json";
+  const std::string broken = "{\"mappings\": [{\"address\": \"/2/push1\", \"action\": 5}]}";
+  std::ofstream(path, std::ios::binary) << broken;
+  WindowOptions options;
+  options.mappingsPath = path;
+  Open(std::move(options));
+  const std::string note = model->Mappings().FileNote();
+  ASSERT_FALSE(note.empty());
+  EXPECT_NE(note.find(path + ", line 1, column 39: \"action\" must be a string"), std::string::npos)
+      << note;
+  ASSERT_TRUE(RunUntil([&] { return view.log.find(note) != std::string::npos; }));
+
+  // Every message is listed, with Cursorcontrol unticked too; the note stays the one.
+  ASSERT_TRUE(SendAndWaitForLines(port, Concat({OscString("/2/push1"), OscString(",f"),
+                                                {0x3F, 0x80, 0, 0}}),
+                                  4));
+  ASSERT_EQ(model->Mappings().Seen().size(), 1u);
+  EXPECT_EQ(model->Mappings().Seen()[0].address, "/2/PUSH1");
+  EXPECT_EQ(model->Mappings().Seen()[0].lastValues, "1");
+  ASSERT_FALSE(model->Mappings().Add(
+      {.address = "/2/push1", .action = input::MappingAction::kButton}));
+  model->End();
+  EXPECT_EQ(view.log.find(note), view.log.rfind(note));
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), broken);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(WindowModelTest, ReferenceWindowsArePlacedAtTheirFirstShowOnly) {
