@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/CursorCommand.h"
+#include "input/MappingStage.h"
 #include "input/recording/RecordingDesktop.h"
 #include "osc/ArgumentSlots.h"
 #include "tools/LiveDesktop.h"
@@ -44,14 +46,17 @@ class LineBuffer {
 // the code page leaves unassigned, which decode to C1 controls.
 bool IsTerminalControl(unsigned char byte);
 
-// With `print` set, runs the cursor and key commands on a recording desktop and writes the
-// calls they made; without, does nothing. Given a `live` desktop, the commands act on it, it
+// With `print` set, runs the cursor and key commands, then the mappings given, on a recording
+// desktop and writes the calls they made; without, does nothing. Given a `live` desktop, the commands act on it, it
 // answers their questions, and the calls written are the ones it was given.
 class ActionPrinter {
  public:
   ActionPrinter(LineBuffer& out, bool print, const input::CursorSettings& settings,
                 std::int32_t screenWidth, std::int32_t screenHeight,
                 input::DesktopInput* live = nullptr);
+
+  // The mappings the messages drive after the commands, as in the window.
+  void SetMappings(const std::vector<input::MappingDefinition>& mappings);
 
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                      const osc::MessageCounts& counts);
@@ -63,6 +68,8 @@ class ActionPrinter {
   void SenderIs(std::uint32_t address) { senderOnThisMachine_ = (address >> 24) == 127; }
 
  private:
+  input::DesktopInput& Desktop();
+
   LineBuffer& out_;
   bool print_;
   input::CursorSettings settings_;
@@ -70,6 +77,7 @@ class ActionPrinter {
   std::optional<LiveDesktop> live_;
   bool liveOnlyForLoopback_ = false;
   bool senderOnThisMachine_ = true;
+  input::MappingStage mappings_;
 };
 
 }  // namespace zeltrak::tools
