@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "window/Messages.h"
 #include "window/WindowModel.h"
 
 namespace zeltrak::window {
@@ -14,10 +15,6 @@ namespace {
 // A seen address keeps this much of its type tags, so a long message costs no more than a
 // short one.
 constexpr std::size_t kMostSeenTypeTags = 32;
-
-std::string_view Pick(std::string_view german, std::string_view english, locale::Language language) {
-  return language == locale::Language::kGerman ? german : english;
-}
 
 template <typename Number>
 void AppendNumber(std::string& text, Number value) {
@@ -66,13 +63,7 @@ void MappingsModel::Load() {
   } else {
     content_ = {};
     writable_ = false;
-    fileNote_ = std::string(Pick(
-        "Die Zuordnungen werden nicht benutzt, und die Datei bleibt, wie sie ist; \u00c4nderungen "
-        "im Fenster Zuordnungen werden nicht gespeichert. ",
-        "The mappings are not used, and their file is left as it is; changes in the Mappings "
-        "window are not saved. ",
-        language_));
-    fileNote_ += MappingFileErrorText(read.error, language_);
+    fileNote_ = MappingsNotUsedText(language_, MappingFileErrorText(read.error, language_));
   }
   actsAtChange_ = activity_.acts;
   ++mappingsVersion_;
@@ -229,10 +220,7 @@ std::string MappingsModel::Refused(const MappingFileError& error) const {
   MappingFileError placeless = error;
   placeless.path.clear();
   placeless.line = 0;
-  std::string text(Pick("Die Zuordnung wird nicht \u00fcbernommen: ",
-                        "The mapping is not taken: ", language_));
-  text += MappingFileErrorText(placeless, language_);
-  return text;
+  return MappingRefusedText(language_, MappingFileErrorText(placeless, language_));
 }
 
 std::optional<std::string> MappingsModel::Add(const input::MappingDefinition& mapping) {
@@ -247,8 +235,7 @@ std::optional<std::string> MappingsModel::Add(const input::MappingDefinition& ma
 std::optional<std::string> MappingsModel::Change(std::size_t index,
                                                  const input::MappingDefinition& mapping) {
   if (index >= content_.mappings.size()) {
-    return std::string(Pick("Diese Zuordnung gibt es nicht mehr.",
-                            "That mapping is no longer there.", language_));
+    return MappingGoneText(language_);
   }
   if (const std::optional<MappingFileError> wrong = CheckMapping(mapping)) return Refused(*wrong);
   if (content_.mappings[index] == mapping) return std::nullopt;
