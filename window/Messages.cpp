@@ -111,6 +111,15 @@ constexpr Pair kKeysKept = {
     "bleiben die des Benutzers)",
     "Key commands dropped while a Zeltrak window has the keyboard focus (its switches stay the "
     "user's)"};
+constexpr Pair kMappingsNotUsed = {
+    "Die Zuordnungen werden nicht benutzt, und die Datei bleibt, wie sie ist; \u00c4nderungen im "
+    "Fenster Zuordnungen werden nicht gespeichert. {1}",
+    "The mappings are not used, and their file is left as it is; changes in the Mappings window "
+    "are not saved. {1}"};
+constexpr Pair kMappingRefused = {"Die Zuordnung wird nicht \u00fcbernommen: {1}",
+                                  "The mapping is not taken: {1}"};
+constexpr Pair kMappingGone = {"Diese Zuordnung gibt es nicht mehr.",
+                               "That mapping is no longer there."};
 
 std::string_view Pick(const Pair& pair, Language language) {
   return language == Language::kGerman ? pair.german : pair.english;
@@ -194,5 +203,17 @@ std::string WaitListFullNote(Language language, std::string_view address, std::s
 }
 
 std::string KeysKeptNote(Language language) { return std::string(Pick(kKeysKept, language)); }
+
+std::string MappingsNotUsedText(Language language, std::string_view reason) {
+  return Fill(Pick(kMappingsNotUsed, language), {reason});
+}
+
+std::string MappingRefusedText(Language language, std::string_view reason) {
+  return Fill(Pick(kMappingRefused, language), {reason});
+}
+
+std::string MappingGoneText(Language language) {
+  return std::string(Pick(kMappingGone, language));
+}
 
 }  // namespace zeltrak::window

@@ -44,5 +44,14 @@ std::string WaitListFullNote(Language language, std::string_view address, std::s
                              bool last);
 // Key presses and text kept from the program's own windows.
 std::string KeysKeptNote(Language language);
+// The mapping file in use could not be read or is invalid (`reason` names the file, the place
+// and what is wrong): the mappings are not used and the file is left as it is.
+std::string MappingsNotUsedText(Language language, std::string_view reason);
+
+// A mapping the user added or changed was refused, and why.
+std::string MappingRefusedText(Language language, std::string_view reason);
+
+// The mapping the user changed is gone (removed meanwhile).
+std::string MappingGoneText(Language language);
 
 }  // namespace zeltrak::window
