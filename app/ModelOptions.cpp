@@ -1,5 +1,6 @@
 #include "app/ModelOptions.h"
 
+#include "app/MappingPlaces.h"
 #include "locale/UserLanguage.h"
 
 namespace zeltrak::app {
@@ -19,6 +20,9 @@ window::WindowOptions ModelOptions(const StartOptions& start, window::SettingsSt
   options.resetSettings = start.resetSettings;
   options.stopShortcutGiven = start.stopShortcutGiven;
   options.stopShortcut = start.stopShortcut;
+  options.mappingsGiven = !start.mappingsFile.empty();
+  options.mappingsPath = options.mappingsGiven ? start.mappingsFile : RememberedMappingsPath();
+  options.presetsFolder = PresetsFolder();
   return options;
 }
 

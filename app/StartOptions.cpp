@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "input/ConvertInteger.h"
+#include "window/MappingFile.h"
 
 namespace zeltrak::app {
 namespace {
@@ -43,7 +44,7 @@ std::optional<std::string> ApplyBind(const std::string& value, StartOptions& opt
 std::optional<std::string> ApplyAllow(const std::string& value, StartOptions& options) {
   const auto range = net::ParseAddressRange(value);
   if (!range) {
-    return BadValue("allow", value, "an IPv4 address, or ADDR/BITS with BITS 0 to 32");
+    return BadValue("allow", value, "an IPv4 address, ADDR/BITS with BITS 0 to 32, or any");
   }
   options.allow.push_back(*range);
   return std::nullopt;
@@ -114,6 +115,12 @@ std::optional<std::string> ApplyHidden(const std::string&, StartOptions& options
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyMappings(const std::string& value, StartOptions& options) {
+  if (value.empty()) return BadValue("mappings", value, "a mapping file");
+  options.mappingsFile = value;
+  return std::nullopt;
+}
+
 struct Option {
   std::string_view name;
   std::string_view alias;  // a second name, e.g. "h"
@@ -137,6 +144,7 @@ constexpr Option kOptions[] = {
     {"no-announce", "", false, Action::kRun, ApplyNoAnnounce},
     {"stop-shortcut", "", true, Action::kRun, ApplyStopShortcut},
     {"hidden", "", false, Action::kRun, ApplyHidden},
+    {"mappings", "", true, Action::kRun, ApplyMappings},
 };
 
 // The options Qt's application object and its platform plugins take out of the command line,
@@ -228,6 +236,14 @@ ParsedStart ParseStartOptions(const std::vector<std::string>& arguments, Pass pa
       if (auto error = kOptions[o].apply(value, result.options)) return fail(std::move(*error));
     }
   }
+  // The file is read now, so a start with a file it cannot use ends before any window.
+  if (!result.options.mappingsFile.empty()) {
+    const window::MappingFileRead read = window::ReadMappingFile(result.options.mappingsFile);
+    if (!read.content) {
+      result.fileError = true;
+      return fail(window::MappingFileErrorText(read.error, locale::Language::kEnglish));
+    }
+  }
   return result;
 }
 
@@ -243,10 +259,12 @@ Options:
   --bind ADDR          listen on this one local IPv4 address only, e.g. 127.0.0.1 for senders
                        on this machine; Set Port keeps it
   --allow ADDR[/BITS]  handle datagrams only from this sender or network (e.g. 192.168.1.0/24);
-                       repeatable; others are dropped unread, and each refused address is
-                       named once on standard error and in the log. Sender addresses can
-                       be forged: this narrows exposure on a trusted network and is no
-                       authentication
+                       repeatable; others are dropped unread, without a question, and each
+                       refused address is named once on standard error and in the log.
+                       Without it, senders on this machine act and each other sender is
+                       asked about once in the window. --allow any trusts every sender.
+                       Sender addresses can be forged: this narrows exposure on a trusted
+                       network and is no authentication
   --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
                        pointer and keyboard), portal (the RemoteDesktop portal of GNOME
                        and KDE Plasma) or uinput (/dev/uinput) instead of the one chosen
@@ -270,6 +288,9 @@ Options:
                        the window
   --hidden             start with the window hidden, its icon in the tray; where the
                        desktop has no tray, it says so and shows the window
+  --mappings FILE      use this mapping file for the run instead of the one remembered in
+                       the settings folder; changes made in the Mappings window are saved
+                       there. A file that cannot be read or is invalid ends the start
   --help               show this text
   --version            show the version
 
@@ -285,6 +306,7 @@ StartReply ReplyToStart(const ParsedStart& parsed) {
     case Action::kVersion:
       return {std::string("zeltrak ") + ZELTRAK_VERSION + "\n", false, 0};
     case Action::kBadCommandLine:
+      if (parsed.fileError) return {"zeltrak: " + parsed.error + "\n", true, 2};
       return {"zeltrak: " + parsed.error + "\n\n" + StartUsage(), true, 2};
     case Action::kRun:
       break;

@@ -28,6 +28,9 @@ struct StartOptions {
   bool stopShortcutGiven = false;
   std::optional<input::StopShortcut> stopShortcut;  // none: --stop-shortcut none
   bool hidden = false;  // --hidden: the window starts hidden where a tray shows the icon
+  // --mappings FILE: the mapping file for this run (edits saved there); empty for the one
+  // remembered in the settings folder. It was read and found valid.
+  std::string mappingsFile;
 };
 
 struct ParsedStart {
@@ -35,6 +38,8 @@ struct ParsedStart {
   Action action = Action::kRun;
   StartOptions options;
   std::string error;  // what was wrong, for kBadCommandLine
+  // The error is a file's (--mappings), not the command line's: no usage after it.
+  bool fileError = false;
 };
 
 // How the arguments are read. The Linux program reads them first with kLetToolkitOptionsThrough,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "locale/SystemRegionalSettings.h"
 #include "osc/DatagramWalker.h"
@@ -14,6 +15,7 @@
 #include "tools/TraceOptions.h"
 #include "tools/TraceOutput.h"
 #include "tools/UdpTraceListener.h"
+#include "window/MappingFile.h"
 
 namespace {
 
@@ -77,9 +79,29 @@ int main(int argc, char** argv) {
                                                 options.sourceLeft};
   zeltrak::tools::ActionPrinter handler(out, options.actions, settings, options.screenWidth,
                                         options.screenHeight, live.get());
+  if (!options.mappingsFile.empty()) {
+    const zeltrak::window::MappingFileRead read =
+        zeltrak::window::ReadMappingFile(options.mappingsFile);
+    if (!read.content) {
+      std::fprintf(stderr, "zeltrak-trace: %s\n",
+                   zeltrak::window::MappingFileErrorText(read.error,
+                                                         zeltrak::locale::Language::kEnglish)
+                       .c_str());
+      return 2;
+    }
+    handler.SetMappings(read.content->mappings);
+  }
 
   if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 
+  if (options.live && options.allow.empty()) {
+    // Nobody is asked here whom to trust, so only this machine's programs steer; the others
+    // are traced, with the calls they would make.
+    handler.LiveOnlyForLoopback(true);
+    std::fputs("zeltrak-trace: --live without --allow acts only for senders on this machine "
+               "(127.0.0.0/8); others are traced without acting\n",
+               stderr);
+  }
   zeltrak::net::SenderFilter filter(options.allow);
   const zeltrak::tools::ListenResult result = zeltrak::tools::ListenAndTrace(
       options.port, options.bindAddress, filter, walker, slots, out, handler);

@@ -16,6 +16,8 @@
 
 #include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
+#include "input/OwnWindowKeyGuard.h"
+#include "input/MappingStage.h"
 #include "input/ReleasingDesktop.h"
 #include "input/StopShortcut.h"
 #include "locale/UserLanguage.h"
@@ -25,7 +27,10 @@
 #include "osc/RegionalSettings.h"
 #include "window/Layout.h"
 #include "window/LogView.h"
+#include "window/MappingsModel.h"
 #include "window/MonitorLog.h"
+#include "window/HostNameLookup.h"
+#include "window/SenderConsent.h"
 #include "window/Settings.h"
 #include "window/TrayState.h"
 #include "window/WindowView.h"
@@ -43,6 +48,12 @@ inline constexpr int kDefaultXSource = 0;     // "Float 1"
 inline constexpr int kDefaultYSource = 1;     // "Float 2"
 inline constexpr int kDefaultLeftSource = 5;  // "Int 1"
 
+// Which mapping acted last, and how often any has: read by polling, so a flood costs nothing more.
+struct MappingActivity {
+  std::optional<std::size_t> last;  // its index in the list the table was given
+  std::uint64_t acts = 0;
+};
+
 // How often the view's status timer calls RefreshStatus.
 inline constexpr int kStatusIntervalMs = 1000;
 
@@ -53,12 +64,15 @@ struct WindowOptions {
   std::string bindAddress;
   bool cursorControl = false;  // "Cursorcontrol" ticked at start
   bool monitor = true;         // "OSCMonitor" ticked at start
-  // Decides which senders' datagrams are handled (IPv4 address in host byte order); none
-  // handles all.
+  // Decides which senders' datagrams are handled (IPv4 address in host byte order), in place
+  // of asking the user; none asks (see allow).
   std::function<bool(std::uint32_t address)> senderCheck;
-  // The senders --allow admits (none: all). The model refuses the others and names each
-  // refused address once, on standard error and in the log; senderCheck is then not asked.
+  // The senders --allow admits. The model refuses the others and names each refused address
+  // once, on standard error and in the log; senderCheck is then not asked. Neither given:
+  // loopback senders act, and each other sender acts once the user allows it (SenderConsent).
   std::vector<net::AddressRange> allow;
+  // The reverse lookup of a waiting sender's host name; none uses the system's resolver.
+  std::function<std::string(std::uint32_t address)> hostNameLookup;
   // Told the bound port after every successful start of the listener, and 0 when it stops
   // (as SetListenerObserver), from the first start on.
   std::function<void(int boundPort)> listenerObserver;
@@ -83,6 +97,11 @@ struct WindowOptions {
   std::function<std::string(const std::optional<input::StopShortcut>&)> stopShortcutGrab;
   // The login start of this desktop; none where there is no such thing.
   LoginStart* loginStart = nullptr;
+  // The mapping file (the remembered one, or --mappings FILE when mappingsGiven) and the
+  // presets' folder; an empty path keeps the mappings for the run only.
+  std::string mappingsPath;
+  bool mappingsGiven = false;
+  std::string presetsFolder;
 };
 
 class WindowModel {
@@ -129,6 +148,12 @@ class WindowModel {
   void StopShortcutSwitched(bool on);
   void KeepRunningToggled(bool on);
   void StartAtLoginToggled(bool on);
+  // The sender question's Allow and Deny buttons.
+  void SenderAnswered(SenderDecision decision);
+  // The Senders button, and the Senders window's changes of a decision.
+  void SendersClicked();
+  void SenderDecided(std::uint32_t address, SenderDecision decision);
+  void SenderForgotten(std::uint32_t address);
   // When the program ends (its window closed, the session ending, a console event): stops
   // listening and releases every key and button Zeltrak pressed and still holds. Runs once.
   void End();
@@ -170,6 +195,21 @@ class WindowModel {
   void SetTrayObserver(std::function<void(const TrayState&)> observer) {
     trayObserver_ = std::move(observer);
   }
+  // Whether senders are asked (no --allow, no sender check given), and what the Senders
+  // window lists.
+  bool AsksSenders() const { return asksSenders_; }
+  std::vector<KnownSender> KnownSenders() const { return consent_.Known(); }
+  const SenderConsent& Consent() const { return consent_; }
+  // Key presses and text held away from Zeltrak's own windows.
+  std::uint64_t KeysKeptFromOwnWindows() const { return guard_.DroppedCount(); }
+  // The mappings, after the designed commands. Give it its list with
+  // MappingTable().SetMappings(list, MappingDesktop()), so what the old list held is let go
+  // through the desktop that releases at End.
+  input::MappingStage& MappingTable() { return mappings_; }
+  input::DesktopInput& MappingDesktop() { return desktop_; }
+  const MappingActivity& MappingsActivity() const { return mappingActivity_; }
+  // The Mappings window's model: the addresses seen, the mapping file and its changes.
+  MappingsModel& Mappings() { return mappingsModel_; }
 
  private:
   class Sink;
@@ -192,6 +232,11 @@ class WindowModel {
   // Sets a source list's choice as the model's, and remembers it when the user made it.
   void ChooseSource(Control list, int index);
   bool CheckSender(std::uint32_t address);
+  bool AskSender(std::uint32_t address, int port);
+  void ShowSenderQuestion();
+  void RememberSenders();
+  void TakeHostName();
+  void Note(const std::string& line);
   void ShowScreenLine();
   // Takes the grab of the shortcut in force, says where it failed, and shows it.
   void ApplyStopShortcut();
@@ -199,6 +244,8 @@ class WindowModel {
 
   WindowView& view_;
   input::ReleasingDesktop desktop_;
+  // Every command reaches the desktop through here.
+  input::OwnWindowKeyGuard guard_;
   osc::DatagramWalker walker_;
   osc::ArgumentSlots slots_;
   MonitorLog log_;
@@ -208,9 +255,15 @@ class WindowModel {
   SettingsStore* settingsStore_;
   RememberedSettings remembered_;
   std::optional<net::SenderFilter> senderFilter_;
+  SenderConsent consent_;
+  bool asksSenders_ = false;
+  std::unique_ptr<HostNameLookup> lookup_;
   std::function<void(int)> listenerObserver_;
   bool monitor_;
   input::CursorSettings cursor_;
+  input::MappingStage mappings_;
+  MappingActivity mappingActivity_;
+  MappingsModel mappingsModel_;
   bool wheelSeen_ = false;
   // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
   bool cursorFailureReported_ = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -72,10 +73,79 @@ TEST_P(LiveActionsTest, PrintsWhatTheDesktopWasAskedToDo) {
   EXPECT_EQ(printed, expected);
 }
 
+// --live without --allow: only senders on this machine steer; another sender's calls are still
+// printed, from the printer's own recording desktop (1920x1080), and the real one gets none.
+TEST(LiveOnlyForLoopbackTest, OtherSendersArePrintedButDoNotAct) {
+  input::RecordingDesktop real;
+  real.SetScreenSize(800, 600);
+  LineBuffer out(false);
+  ActionPrinter printer(out, true, input::CursorSettings{true, 0, 1, 5}, 1920, 1080, &real);
+  printer.LiveOnlyForLoopback(true);
+  osc::ArgumentSlots slots;
+  osc::MessageCounts counts;
+  slots.FloatSlots[counts.FloatCount++] = 0.5f;
+  slots.FloatSlots[counts.FloatCount++] = 0.5f;
+  const struct {
+    std::uint32_t sender;
+    std::size_t realCalls;
+  } steps[] = {{0x0A000002u, 0}, {0x7F000001u, 1}, {0xC0A80105u, 1}, {0x7F000102u, 2}};
+  for (const auto& step : steps) {
+    printer.SenderIs(step.sender);
+    printer.HandleMessage("/CURSOR", slots, counts);
+    EXPECT_EQ(real.Actions().size(), step.realCalls) << std::hex << step.sender;
+  }
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  ASSERT_TRUE(out.FlushTo(captured));
+  std::rewind(captured);
+  std::string printed(256, '\0');
+  printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
+  std::fclose(captured);
+  EXPECT_EQ(printed,
+            "SetCursorPos(960, 540)\nSetCursorPos(400, 300)\nSetCursorPos(960, 540)\n"
+            "SetCursorPos(400, 300)\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Messages, LiveActionsTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<LiveCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// The mappings act after the commands on the same desktop, and their calls are printed with
+// the commands'.
+TEST(MappedActionsTest, PrintsTheCallsOfMappedTraffic) {
+  LineBuffer out(false);
+  ActionPrinter printer(out, true, input::CursorSettings{true, 0, 1, 5}, 1920, 1080);
+  std::vector<input::MappingDefinition> mappings(2);
+  mappings[0].address = "/3/xy";
+  mappings[0].x = 1;
+  mappings[0].y = 2;
+  mappings[1].address = "/cursor/x";  // a command's address: left to the command
+  mappings[1].action = input::MappingAction::kButton;
+  printer.SetMappings(mappings);
+
+  const auto send = [&](std::string_view address, std::vector<float> floats) {
+    osc::ArgumentSlots slots;
+    osc::MessageCounts counts;
+    for (const float value : floats) slots.FloatSlots[counts.FloatCount++] = value;
+    std::string tags(1, ',');
+    tags.append(floats.size(), 'f');
+    counts.TypeTags = tags;
+    printer.HandleMessage(address, slots, counts);
+  };
+  send("/3/XY", {0.25f, 0.75f});
+  send("/CURSOR/X", {0.5f});
+  send("/3/XYZ", {0.5f, 0.5f});
+
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  ASSERT_TRUE(out.FlushTo(captured));
+  std::rewind(captured);
+  std::string printed(256, '\0');
+  printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
+  std::fclose(captured);
+  EXPECT_EQ(printed, "SetCursorPos(480, 810)\nSetCursorPos(960, 810)\n");
+}
 
 }  // namespace
 }  // namespace zeltrak::tools

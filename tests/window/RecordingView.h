@@ -44,6 +44,12 @@ class RecordingView final : public WindowView, public LogView {
     stopShortcutOn = on;
   }
   void ShowNote(const std::string& utf8) override { note = utf8; }
+  void ShowSenderQuestion(const std::string& text, const std::string& moreText) override {
+    question = text;
+    more = moreText;
+  }
+  bool OwnWindowActive() const override { return ownWindowActive; }
+  void SendersChanged() override { ++sendersChanges; }
 
   // ---- LogView, over a string as a text control holds it
   bool LogEndsWithLineBreak() override { return log.empty() || log.back() == '\n'; }
@@ -84,6 +90,10 @@ class RecordingView final : public WindowView, public LogView {
   std::string stopShortcutText;  // as the stop shortcut's entry shows it
   bool stopShortcutOn = false;
   std::string note;  // the Cursorcontrol box's tooltip
+  std::string question;  // the sender question as shown; empty while hidden
+  std::string more;
+  bool ownWindowActive = false;  // as the test sets it
+  int sendersChanges = 0;
 
  private:
   WindowModel* model_ = nullptr;

@@ -23,6 +23,16 @@ timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --frobnicate >/dev/null 2>"$work/u
 status=$?
 set -e
 check "unknown option: exit status" 2 "$status"
+# A mapping file that is invalid ends the start too, with its one line.
+printf '{"mappings": [{"address": "/2/push1", "action": "press"}]}' >"$work/bad-mappings.json"
+set +e
+timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --mappings "$work/bad-mappings.json" >/dev/null \
+  2>"$work/mappings.err"
+status=$?
+set -e
+check "bad mapping file: exit status" 2 "$status"
+check "bad mapping file: names the file, the place and what is wrong" yes \
+  "$(tr -d '\r' <"$work/mappings.err" | grep -qF -- "bad-mappings.json, line 1, column 39: unknown action \"press\"" && echo yes || echo no)"
 
 # Under Wine, which has no DNS-SD service, the announcement says so in one line.
 no_dns_sd="zeltrak: not announced on the network: this Windows has no DNS-SD service (DnsServiceRegister, Windows 10 1809 and later)"
@@ -189,8 +199,10 @@ if [[ -n "${SETUP_EXE:-}" ]]; then
   prefix_files >"$work/files.before"
   timeout 120 "$WINE" "$SETUP_EXE" /S || fail "the silent install failed"
   timeout 60 "$WINESERVER" -w 2>/dev/null || true
-  check "installed files" "LICENSE.txt README.md uninstall.exe zeltrak.exe" \
+  check "installed files" "LICENSE.txt README.md presets uninstall.exe zeltrak.exe" \
     "$(ls "$installed" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+  check "installed presets" "$(cd "$ZELTRAK_SOURCE/packaging/presets" && ls *.json | tr '\n' ' ' | sed 's/ $//')" \
+    "$(ls "$installed/presets" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
   check "Start-menu shortcut" yes "$([[ -f "$menu/Zeltrak.lnk" ]] && echo yes || echo no)"
   timeout 60 "$WINE" reg query "$key" 2>/dev/null | tr -d '\r' >"$work/uninstall.reg" || true
   for value in "DisplayName    REG_SZ    Zeltrak" "Publisher    REG_SZ    The Zeltrak developers" \

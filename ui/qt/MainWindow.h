@@ -14,6 +14,7 @@
 #include "window/WindowModel.h"
 #include "window/WindowView.h"
 
+class QPushButton;
 class QSocketNotifier;
 class QTimer;
 class QCheckBox;
@@ -27,6 +28,8 @@ namespace zeltrak::ui::qt {
 
 class AsciiWindow;
 class KeycodesWindow;
+class SenderQuestion;
+class SendersWindow;
 class LogTextView;
 class TraySettingsWindow;
 class WheelWatcher;
@@ -61,6 +64,7 @@ class MainWindow final : public QWidget, private window::WindowView {
 
  private:
   friend struct MainWindowAccess;
+  friend struct SendersAccess;
 
   // window::WindowView
   void SetControlText(window::Control control, const std::string& utf8) override;
@@ -73,6 +77,10 @@ class MainWindow final : public QWidget, private window::WindowView {
   void WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) override;
   void ShowStopShortcut(const std::string& text, bool on) override;
   void ShowNote(const std::string& utf8) override;
+  void ShowSenderQuestion(const std::string& question, const std::string& more) override;
+  bool OwnWindowActive() const override;
+  void ShowSendersWindow() override;
+  void SendersChanged() override;
 
   // The stop shortcut's row and the tray button (window/TrayLayout.h).
   void BuildTrayControls();
@@ -99,6 +107,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   QLineEdit* stopShortcut_ = nullptr;
   TraySettingsWindow* traySettings_ = nullptr;
   bool trayPresent_ = false;
+  QPushButton* sendersButton_ = nullptr;
+  SenderQuestion* question_ = nullptr;
+  SendersWindow* senders_ = nullptr;
 };
 
 }  // namespace zeltrak::ui::qt

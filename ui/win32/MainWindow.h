@@ -17,6 +17,7 @@
 #include "ui/win32/LogEdit.h"
 #include "ui/win32/NotifyIcon.h"
 #include "ui/win32/ReferenceWindow.h"
+#include "ui/win32/SendersWindow.h"
 #include "window/Layout.h"
 #include "window/TrayLayout.h"
 #include "window/WindowView.h"
@@ -58,6 +59,10 @@ class MainWindow final : public window::WindowView {
   bool AddTrayIcon();
   // What "Mappings" of the icon's menu opens; until one is connected, it is greyed.
   void SetMappingsHook(std::function<void()> open) { openMappings_ = std::move(open); }
+  void ShowSenderQuestion(const std::string& question, const std::string& more) override;
+  bool OwnWindowActive() const override;
+  void ShowSendersWindow() override;
+  void SendersChanged() override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
@@ -73,6 +78,10 @@ class MainWindow final : public window::WindowView {
   void CreateControls(HINSTANCE instance);
   void ApplyDpi(int dpi);
   void PlaceControls();
+  // The Senders button and the question over the log's lower part (window/SendersLayout.h).
+  void CreateSendersControls(HINSTANCE instance);
+  void PlaceSendersControls(int clientWidth, int clientHeight);
+  bool OnSendersCommand(int id, int code);
   int TextWidth(window::Control control) const;
   bool MoveFocusByTab(HWND focus, bool backwards);
   HWND Of(window::Control control) const { return controls_[static_cast<std::size_t>(control)]; }
@@ -96,6 +105,14 @@ class MainWindow final : public window::WindowView {
   std::unique_ptr<LogEdit> log_;
   std::unique_ptr<ReferenceWindow> keycodes_;
   std::unique_ptr<ReferenceWindow> ascii_;
+  HINSTANCE instance_ = nullptr;
+  HWND sendersButton_ = nullptr;
+  HWND questionPanel_ = nullptr;
+  HWND questionText_ = nullptr;
+  HWND questionMore_ = nullptr;
+  HWND allow_ = nullptr;
+  HWND deny_ = nullptr;
+  std::unique_ptr<SendersWindow> senders_;
   int dpi_ = 96;
   std::atomic<bool> wakePosted_{false};
   bool ended_ = false;
