@@ -46,6 +46,9 @@ xdotool mousemove --window "$(settings_window)" 20 20 click 1
 wait_until 10 keep_ticked || fail "Keep running in the tray did not tick ($(check_box_states 'Keep running in the tray'))"
 xdotool windowclose "$(settings_window)" 2>/dev/null || "$x_state" close "$(settings_window)"
 
+# Key commands never reach Zeltrak's own windows: a client of its own takes the focus.
+start_xclient
+xclient_pid=${pids[-1]}
 osc /key/down/16
 holds_shift() { [[ "$("$x_state" held)" =~ keys:\ .*50 ]]; }
 wait_until 5 holds_shift || fail "Shift was not pressed"
@@ -61,11 +64,13 @@ holds_a() { [[ "$("$x_state" held)" =~ keys:\ .*38 ]]; }
 wait_until 5 holds_a
 check "datagrams are still acted on" yes "$(holds_a && echo yes || echo no)"
 
-# Quit, the menu's last item.
+# Quit, the menu's last item; the client, which takes the focus back from any window, goes first.
+kill "$xclient_pid"
+timeout 5 tail --pid="$xclient_pid" -f /dev/null || true
 open_tray_menu
 xdotool key Up Return
 gone() { ! kill -0 "$ZELTRAK_PID" 2>/dev/null; }
-wait_until 5 gone
+wait_until 5 gone || true
 check "Quit ends the program" yes "$(gone && echo yes || echo no)"
 check "Quit released every held key" "keys: buttons: " "$("$x_state" held | tr '\n' ' ')"
 
