@@ -14,8 +14,8 @@ trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel
 pids+=($!)
 tray_up() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
 wait_until 10 tray_up || fail "trayer did not come up"
-ID_STOP_SWITCH=300
-ID_TRAY_BUTTON=302
+ID_STOP_SWITCH=320
+ID_TRAY_BUTTON=322
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 timeout 60 "$WINE" reg delete "$RUN_KEY" /v Zeltrak /f >/dev/null 2>&1 || true
 

@@ -24,10 +24,11 @@ constexpr int kFirstControlId = 100;
 constexpr UINT_PTR kStatusTimerId = 1;
 constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr UINT kTrayMessage = WM_APP + 20;
-constexpr int kFirstTrayControlId = 300;
+// Apart from the Senders controls' ids (300 on).
+constexpr int kFirstTrayControlId = 320;
 // The icon's menu and the tray settings menu.
 enum MenuId : UINT {
-  kMenuShowWindow = 400,
+  kMenuShowWindow = 420,
   kMenuCursorControl,
   kMenuMappings,
   kMenuQuit,
