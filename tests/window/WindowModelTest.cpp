@@ -421,7 +421,8 @@ TEST_F(WindowModelTest, AnInvalidMappingFileIsSaidOnceAndLeftAsItIs) {
                                                 {0x3F, 0x80, 0, 0}}),
                                   4));
   ASSERT_EQ(model->Mappings().Seen().size(), 1u);
-  EXPECT_EQ(model->Mappings().Seen()[0].address, "/2/PUSH1");
+  // As the sender spells it.
+  EXPECT_EQ(model->Mappings().Seen()[0].address, "/2/push1");
   EXPECT_EQ(model->Mappings().Seen()[0].lastValues, "1");
   ASSERT_FALSE(model->Mappings().Add(
       {.address = "/2/push1", .action = input::MappingAction::kButton}));
