@@ -90,6 +90,12 @@ constexpr Pair kRefusedLast = {
     "genannt",
     "Refused datagrams from {1} (not in --allow); further refused senders are not named"};
 
+constexpr Pair kSettingsNotSaved = {
+    "Die Einstellungen k\u00f6nnen nicht gespeichert werden ({1}). Zeltrak arbeitet mit ihnen "
+    "weiter, beim n\u00e4chsten Start sind sie aber nicht mehr da.",
+    "The settings cannot be saved ({1}). Zeltrak works on with them, but they will not be "
+    "there at the next start."};
+
 std::string_view Pick(const Pair& pair, Language language) {
   return language == Language::kGerman ? pair.german : pair.english;
 }
@@ -149,6 +155,10 @@ std::string NotAPortText(Language language, std::string_view entryText, bool who
 
 std::string RefusedSenderText(Language language, std::string_view address, bool last) {
   return Fill(Pick(last ? kRefusedLast : kRefused, language), {address});
+}
+
+std::string SettingsNotSavedText(Language language, std::string_view why) {
+  return Fill(Pick(kSettingsNotSaved, language), {why});
 }
 
 }  // namespace zeltrak::window

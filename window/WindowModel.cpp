@@ -55,6 +55,7 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
       listenerObserver_(std::move(options.listenerObserver)),
       monitor_(options.monitor) {
   if (settingsStore_ != nullptr) {
+    // Whether this could be kept is said at Start, once the log is there.
     if (options.resetSettings) settingsStore_->Forget();
     remembered_ = ReadRemembered(*settingsStore_);
   }
@@ -116,6 +117,7 @@ void WindowModel::ShowError(const std::string& raisedText) {
 }
 
 void WindowModel::StartSteps() {
+  if (settingsStore_ != nullptr) CheckSettingsKept();
   view_.SetControlText(Control::kHostName, net::UDPServer::LocalHostName());
   // Listening on one address, that address is the one to send to.
   view_.SetControlText(Control::kHostAddress,
@@ -152,7 +154,10 @@ void WindowModel::SetPortSteps(const std::string& entryText) {
   Activate();
   // The port really bound, so 0 shows the system's choice.
   view_.SetControlText(Control::kPort, std::to_string(server_->BoundPort()));
-  if (settingsStore_ != nullptr) RememberPort(*settingsStore_, server_->BoundPort());
+  if (settingsStore_ != nullptr) {
+    RememberPort(*settingsStore_, server_->BoundPort());
+    CheckSettingsKept();
+  }
 }
 
 void WindowModel::Activate() {
@@ -200,11 +205,30 @@ void WindowModel::MonitorToggled(bool on) {
   // A view's echo of what the model set changes nothing, and so is not remembered either.
   if (on == monitor_) return;
   monitor_ = on;
-  if (settingsStore_ != nullptr) RememberMonitor(*settingsStore_, on);
+  if (settingsStore_ != nullptr) {
+    RememberMonitor(*settingsStore_, on);
+    CheckSettingsKept();
+  }
 }
 
 void WindowModel::WindowPlaced(const WindowPlace& place) {
-  if (settingsStore_ != nullptr) RememberPlace(*settingsStore_, place);
+  if (settingsStore_ != nullptr) {
+    RememberPlace(*settingsStore_, place);
+    CheckSettingsKept();
+  }
+}
+
+void WindowModel::CheckSettingsKept() {
+  if (settingsNotSavedSaid_) return;
+  const std::optional<std::string> failure = settingsStore_->WriteFailure();
+  if (!failure) return;
+  // Once: the same folder refuses every later write too, and the user can do nothing more
+  // from here than be told.
+  settingsNotSavedSaid_ = true;
+  const std::string text = SettingsNotSavedText(language_, *failure);
+  std::fprintf(stderr, "zeltrak: %s\n", text.c_str());
+  log_.AddLine(text, true);
+  log_.Schedule();
 }
 
 bool WindowModel::CheckSender(std::uint32_t address) {
@@ -262,7 +286,10 @@ void WindowModel::SourceChosen(Control list, int index) {
   // A view's echo of what the model set changes nothing, and so is not remembered either.
   if (*source == index) return;
   *source = index;
-  if (settingsStore_ != nullptr && index >= 0) RememberSource(*settingsStore_, which, index);
+  if (settingsStore_ != nullptr && index >= 0) {
+    RememberSource(*settingsStore_, which, index);
+    CheckSettingsKept();
+  }
 }
 
 void WindowModel::ClearClicked() { log_.Clear(); }

@@ -156,6 +156,8 @@ class WindowModel {
   // Sets a source list's choice as the model's, and remembers it when the user made it.
   void ChooseSource(Control list, int index);
   bool CheckSender(std::uint32_t address);
+  // After a write of the settings: a failure to keep them is said, the first time.
+  void CheckSettingsKept();
   void ShowScreenLine();
 
   WindowView& view_;
@@ -175,6 +177,7 @@ class WindowModel {
   bool wheelSeen_ = false;
   // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
   bool cursorFailureReported_ = false;
+  bool settingsNotSavedSaid_ = false;
   bool shown_[2] = {false, false};  // each reference window shown before
   bool ended_ = false;
 };
