@@ -130,7 +130,13 @@ void WindowModel::StartSteps() {
   ChooseSource(Control::kYSource, remembered_.ySource.value_or(kDefaultYSource));
   ChooseSource(Control::kLeftSource, remembered_.leftSource.value_or(kDefaultLeftSource));
   PinBindAddress();
+  // --port 0 means what Set Port 0 means, the system chooses: the listener takes port 0 only
+  // in a binding of its own.
+  if (server_->Bindings().empty() && server_->DefaultPort() == 0) {
+    server_->Bindings().push_back(net::UDPBinding{std::string(), 0});
+  }
   Activate();
+  view_.SetControlText(Control::kPort, std::to_string(server_->BoundPort()));
 }
 
 void WindowModel::SetPortClicked(const std::string& entryText) {
@@ -178,6 +184,9 @@ void WindowModel::Activate() {
     std::fprintf(stderr, "zeltrak: %s\n", line.c_str());
     throw std::runtime_error(text);
   }
+  // Where a user who started from a terminal looks, and what scripts/run passes on.
+  std::fprintf(stderr, "zeltrak: listening on UDP port %d (%s)\n", server_->BoundPort(),
+               bindAddress_.empty() ? "all local addresses" : bindAddress_.c_str());
   if (listenerObserver_) listenerObserver_(server_->BoundPort());
 }
 

@@ -67,6 +67,6 @@ check_receiver "Qt window" qt_text
 
 stop_zeltrak
 check "no key code stays lent after zeltrak ends" "$keymap_before" "$(xmodmap -pke)"
-grep -q "left out" "$work/zeltrak.log" && check "nothing said left out" "" "$(grep "left out" "$work/zeltrak.log")"
+check "nothing said left out" "" "$(grep "left out" "$work/zeltrak.log" || true)"
 
 finish
