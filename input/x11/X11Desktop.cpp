@@ -122,7 +122,7 @@ class X11Desktop final : public DesktopInput {
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
                   KeyAction action) override {
     // X addresses keys by keycode; the scan code has no meaning here.
-    if (!waiting_.empty()) Pump(SpareKeys::Clock::now());
+    if (!waiting_.empty()) PumpIfDue(SpareKeys::Clock::now());
     if (!waiting_.empty() && waiting_.size() < kMostWaiting) {
       waiting_.push_back({0, virtualKey, action});
       return;
@@ -193,15 +193,16 @@ class X11Desktop final : public DesktopInput {
   void TypeText(std::u32string_view text) override {
     if (text.empty()) return;
     const auto now = SpareKeys::Clock::now();
-    if (!waiting_.empty()) Pump(now);
+    if (!waiting_.empty()) PumpIfDue(now);
     if (waitingCharacters_ + text.size() > kMostWaitingCharacters ||
         waiting_.size() + text.size() > kMostWaiting) {
       SayBehind(text.size());
       return;
     }
+    const bool first = waiting_.empty();
     for (const char32_t character : text) waiting_.push_back({character, 0, KeyAction::Down});
     waitingCharacters_ += text.size();
-    Pump(now);
+    if (first) Pump(now);
   }
 
   void SetCallRequest(CallRequest request) override { callRequest_ = std::move(request); }
@@ -237,6 +238,12 @@ class X11Desktop final : public DesktopInput {
     bool spare;  // a lent key code
   };
 
+  // While text waits, a message that comes before a spare code is free only joins the queue:
+  // a survey of the keymap per message would find nothing new.
+  void PumpIfDue(SpareKeys::Clock::time_point now) {
+    if (now >= due_) Pump(now);
+  }
+
   // Sends what waits, in order, as far as key codes allow; asks for a later call for the rest.
   void Pump(SpareKeys::Clock::time_point now) {
     xlibQueued_ = true;
@@ -265,8 +272,9 @@ class X11Desktop final : public DesktopInput {
       now = SpareKeys::Clock::now();
       spareKeys_.Delivered(now);
     }
-    if (!callRequest_) return;
     const auto free = spareKeys_.NextFree().value_or(now);
+    due_ = free;
+    if (!callRequest_) return;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(free - now).count();
     callRequest_(static_cast<int>(std::max<long long>(ms, 1)));
   }
@@ -460,6 +468,7 @@ class X11Desktop final : public DesktopInput {
   std::vector<SpareKeys::KeyState> keymap_;  // kept for the next survey
   std::deque<Waiting> waiting_;
   std::size_t waitingCharacters_ = 0;
+  SpareKeys::Clock::time_point due_;  // when a spare code is free for what waits
   CallRequest callRequest_;
   bool saidNoSpare_ = false;
   bool saidBehind_ = false;
