@@ -627,6 +627,50 @@ TEST_F(WindowModelTest, SettingsAreRememberedForTheNextStart) {
   }
 }
 
+// A store whose writes are not kept, as in a read-only settings folder.
+class RefusingStore : public MemoryStore {
+ public:
+  std::optional<std::string> WriteFailure() override {
+    return "/home/ana/.config/zeltrak: Read-only file system";
+  }
+};
+
+// Settings that cannot be kept are said once, in the user's language, and the window works on.
+TEST_F(WindowModelTest, SettingsThatCannotBeSavedAreSaidOnce) {
+  struct Case {
+    locale::Language language;
+    const char* note;
+  };
+  const Case cases[] = {
+      {locale::Language::kEnglish,
+       "The settings cannot be saved (/home/ana/.config/zeltrak: Read-only file system). "
+       "Zeltrak works on with them, but they will not be there at the next start.\n"},
+      {locale::Language::kGerman,
+       "Die Einstellungen k\u00f6nnen nicht gespeichert werden (/home/ana/.config/zeltrak: "
+       "Read-only file system). Zeltrak arbeitet mit ihnen weiter, beim n\u00e4chsten Start "
+       "sind sie aber nicht mehr da.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    RefusingStore store;
+    WindowOptions options;
+    options.settingsStore = &store;
+    options.language = c.language;
+    Open(std::move(options));
+    view.log.clear();
+    const int moved = FreeUdpPort();
+    model->SetPortClicked(std::to_string(moved));
+    model->MonitorToggled(false);
+    model->SourceChosen(Control::kXSource, 3);
+    model->Log().Flush();
+    EXPECT_EQ(view.log, c.note);
+    EXPECT_EQ(model->ListeningPort(), moved) << "Set Port works on";
+    EXPECT_FALSE(model->MonitorOn());
+    EXPECT_TRUE(view.boxes.empty());
+    model.reset();
+  }
+}
+
 TEST(ErrorBoxRule, EveryEscapingErrorIsShownOnceWithTheFullStopRule) {
   std::vector<std::string> shown;
   const auto show = [&](const std::string& text) { shown.push_back(text); };
