@@ -451,10 +451,11 @@ void MappingsWindow::Poll() {
 
 void MappingsWindow::RefreshSeen() {
   const std::vector<window::SeenAddress>& seen = model_.Seen();
-  // The one the user stands on stays current as newer ones push it down.
-  const int currentRow = seen_->currentRow();
-  const QString current = currentRow >= 0 ? seen_->item(currentRow)->data(Qt::UserRole).toString()
-                                          : QString();
+  // The one the user picked stays picked as newer ones push it down.
+  const QList<QListWidgetItem*> selected = seen_->selectedItems();
+  QListWidgetItem* const picked = !selected.empty() ? selected.front() : seen_->currentItem();
+  const int currentRow = picked != nullptr ? seen_->row(picked) : -1;
+  const QString current = picked != nullptr ? picked->data(Qt::UserRole).toString() : QString();
   const QSignalBlocker quiet(seen_);
   while (seen_->count() > static_cast<int>(seen.size())) delete seen_->takeItem(seen_->count() - 1);
   while (seen_->count() < static_cast<int>(seen.size())) seen_->addItem(QString());
@@ -469,6 +470,7 @@ void MappingsWindow::RefreshSeen() {
   if (keep >= 0) {
     seen_->setCurrentRow(keep);
   } else if (currentRow >= 0) {
+    seen_->clearSelection();
     seen_->setCurrentRow(-1);
   }
 }

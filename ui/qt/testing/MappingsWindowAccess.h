@@ -1,0 +1,41 @@
+#pragma once
+// For tests only: the Mappings window's controls. The program itself never reaches them so.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <vector>
+
+#include "ui/qt/MappingsWindow.h"
+
+namespace zeltrak::ui::qt {
+
+struct MappingsWindowAccess {
+  static QListWidget* Seen(const MappingsWindow& w) { return w.seen_; }
+  static QListWidget* Mappings(const MappingsWindow& w) { return w.mappings_; }
+  static QLineEdit* Address(const MappingsWindow& w) { return w.address_; }
+  static QComboBox* Action(const MappingsWindow& w) { return w.action_; }
+  // The editor's field a screen reader calls by this name ("Threshold", "Keys" ...).
+  static QWidget* Field(const MappingsWindow& w, const QString& accessibleName) {
+    for (QWidget* field : w.fields_) {
+      if (field->accessibleName() == accessibleName) return field;
+    }
+    return nullptr;
+  }
+  static std::vector<QWidget*> Fields(const MappingsWindow& w) {
+    return {w.fields_.begin(), w.fields_.end()};
+  }
+  static QPushButton* Add(const MappingsWindow& w) { return w.add_; }
+  static QPushButton* Change(const MappingsWindow& w) { return w.change_; }
+  static QPushButton* Remove(const MappingsWindow& w) { return w.remove_; }
+  static QCheckBox* PickedOn(const MappingsWindow& w) { return w.pickedOn_; }
+  static QLabel* Note(const MappingsWindow& w) { return w.note_; }
+  static QLabel* LastActed(const MappingsWindow& w) { return w.lastActed_; }
+  static QTimer* PollTimer(const MappingsWindow& w) { return w.pollTimer_; }
+};
+
+}  // namespace zeltrak::ui::qt
