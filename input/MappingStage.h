@@ -6,6 +6,7 @@
 // Cursorcontrol is ticked. Handling a message allocates nothing.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ class MappingStage {
 
   // Whether any enabled mapping is loaded (a cheap test for the hot path).
   bool Empty() const;
+
+ private:
+  struct Table;
+  std::unique_ptr<Table> table_;
 };
 
 }  // namespace zeltrak::input
