@@ -21,7 +21,9 @@
 #include "ui/qt/Fonts.h"
 #include "ui/qt/LogMemo.h"
 #include "ui/qt/LogTextView.h"
+#include "ui/qt/MappingsWindow.h"
 #include "ui/qt/ReferenceWindow.h"
+#include "window/MappingsLayout.h"
 
 namespace zeltrak::ui::qt {
 
@@ -91,6 +93,7 @@ MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings setti
 MainWindow::~MainWindow() {
   statusTimer_->stop();
   End();
+  mappingsWindow_.reset();
 }
 
 void MainWindow::End() {
@@ -172,6 +175,14 @@ void MainWindow::BuildControls() {
   for (std::size_t i = 1; i < window::kTabOrder.size(); ++i) {
     setTabOrder(At(window::kTabOrder[i - 1]), At(window::kTabOrder[i]));
   }
+
+  // Beside the designed controls, in a place of its own; Tab reaches it after the X list.
+  const window::MappingsButtonDesign& mappings = window::kMappingsButton;
+  mappingsButton_ = new QPushButton(QStringLiteral("&") + Text(mappings.text),
+                                    At(Control::kFunctionGroup));
+  mappingsButton_->setAccessibleName(Text(mappings.text));
+  mappingsButton_->setGeometry(mappings.left, mappings.top, mappings.width, mappings.height);
+  setTabOrder(At(Control::kXSource), mappingsButton_);
 }
 
 void MainWindow::ConnectControls() {
@@ -196,6 +207,13 @@ void MainWindow::ConnectControls() {
   onClick(Control::kClear, [model] { model->ClearClicked(); });
   onClick(Control::kKeycodes, [model] { model->ReferenceClicked(window::Reference::kKeycodes); });
   onClick(Control::kAsciiTable, [model] { model->ReferenceClicked(window::Reference::kAscii); });
+  connect(mappingsButton_, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { ShowMappingsWindow(); }); });
+}
+
+void MainWindow::ShowMappingsWindow() {
+  if (!mappingsWindow_) mappingsWindow_ = std::make_unique<MappingsWindow>(model_->Mappings(), this);
+  mappingsWindow_->ShowMappings();
 }
 
 void MainWindow::SetReferenceWindows(KeycodesWindow* keycodes, AsciiWindow* ascii) {

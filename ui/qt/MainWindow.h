@@ -13,6 +13,7 @@
 #include "window/WindowModel.h"
 #include "window/WindowView.h"
 
+class QPushButton;
 class QSocketNotifier;
 class QTimer;
 
@@ -25,6 +26,7 @@ namespace zeltrak::ui::qt {
 class AsciiWindow;
 class KeycodesWindow;
 class LogTextView;
+class MappingsWindow;
 class WheelWatcher;
 struct MainWindowAccess;
 
@@ -43,6 +45,9 @@ class MainWindow final : public QWidget, private window::WindowView {
 
   // The program ends: stops listening and releases what Zeltrak holds on the desktop.
   void End();
+
+  // Opens the Mappings window, or brings the open one to the top (its button, the tray).
+  void ShowMappingsWindow();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -78,6 +83,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   // Watches on the UDP sockets the GUI thread reads while it keeps up (children of the window).
   std::vector<QSocketNotifier*> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
+  // Made at its first show; gone before the model it reads.
+  std::unique_ptr<MappingsWindow> mappingsWindow_;
+  QPushButton* mappingsButton_ = nullptr;
   bool placeReported_ = false;
 };
 

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-#include <vector>
 
 #include "ui/qt/MappingsWindow.h"
 
@@ -26,9 +25,7 @@ struct MappingsWindowAccess {
     }
     return nullptr;
   }
-  static std::vector<QWidget*> Fields(const MappingsWindow& w) {
-    return {w.fields_.begin(), w.fields_.end()};
-  }
+  static const auto& Fields(const MappingsWindow& w) { return w.fields_; }
   static QPushButton* Add(const MappingsWindow& w) { return w.add_; }
   static QPushButton* Change(const MappingsWindow& w) { return w.change_; }
   static QPushButton* Remove(const MappingsWindow& w) { return w.remove_; }
