@@ -1,6 +1,7 @@
 #include "input/MappingStage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,53 +35,52 @@ std::uint64_t HashOf(std::string_view text) {
   return hash;
 }
 
-// The message's numeric arguments, numbered from 1 in type-tag order. A value past the slots of
-// its kind, or one that is not a finite number, is missing.
+// The message's numeric arguments, numbered from 1 in type-tag order, read from the type
+// tags once per message however many mappings ask. A value past the slots of its kind, past
+// the first kMostMappedArguments, or not a finite number, is missing.
 class MessageValues {
  public:
-  explicit MessageValues(const osc::ArgumentSlots& slots, const osc::MessageCounts& counts)
-      : slots_(slots), counts_(counts) {
+  MessageValues(const osc::ArgumentSlots& slots, const osc::MessageCounts& counts) {
     // The walker stores nothing from a message whose type tags lack their comma.
-    if (!counts.TypeTags.empty() && counts.TypeTags.front() == ',') {
-      tags_ = counts.TypeTags.substr(1);
+    if (counts.TypeTags.empty() || counts.TypeTags.front() != ',') return;
+    std::int32_t floats = 0;
+    std::int32_t ints = 0;
+    for (const char tag : counts.TypeTags.substr(1)) {
+      if (count_ == kMostMappedArguments) break;
+      double value = 0.0;
+      bool stored = true;
+      if (tag == 'f') {
+        stored = floats < counts.FloatCount;
+        if (stored) value = slots.FloatSlots[static_cast<std::size_t>(floats)];
+        ++floats;
+      } else if (tag == 'i') {
+        stored = ints < counts.IntCount;
+        if (stored) value = slots.IntSlots[static_cast<std::size_t>(ints)];
+        ++ints;
+      } else if (tag == 'T' || tag == 'F') {
+        value = tag == 'T' ? 1.0 : 0.0;
+      } else {
+        continue;
+      }
+      values_[count_] = value;
+      present_[count_] = stored && std::isfinite(value);
+      ++count_;
     }
   }
 
   std::optional<double> At(int number) const {
-    if (number < 1) return std::nullopt;
-    int numeric = 0;
-    std::int32_t floats = 0;
-    std::int32_t ints = 0;
-    for (const char tag : tags_) {
-      if (tag != 'f' && tag != 'i' && tag != 'T' && tag != 'F') continue;
-      const bool wanted = ++numeric == number;
-      double value = 0.0;
-      if (tag == 'f') {
-        const std::int32_t slot = floats++;
-        if (!wanted) continue;
-        if (slot >= counts_.FloatCount) return std::nullopt;
-        value = slots_.FloatSlots[static_cast<std::size_t>(slot)];
-      } else if (tag == 'i') {
-        const std::int32_t slot = ints++;
-        if (!wanted) continue;
-        if (slot >= counts_.IntCount) return std::nullopt;
-        value = slots_.IntSlots[static_cast<std::size_t>(slot)];
-      } else {
-        if (!wanted) continue;
-        value = tag == 'T' ? 1.0 : 0.0;
-      }
-      if (!std::isfinite(value)) return std::nullopt;
-      return value;
+    if (number < 1 || number > count_ || !present_[static_cast<std::size_t>(number - 1)]) {
+      return std::nullopt;
     }
-    return std::nullopt;
+    return values_[static_cast<std::size_t>(number - 1)];
   }
 
-  bool AnyNumeric() const { return tags_.find_first_of("fiTF") != std::string_view::npos; }
+  bool AnyNumeric() const { return count_ > 0; }
 
  private:
-  const osc::ArgumentSlots& slots_;
-  const osc::MessageCounts& counts_;
-  std::string_view tags_;
+  std::array<double, kMostMappedArguments> values_{};
+  std::array<bool, kMostMappedArguments> present_{};
+  int count_ = 0;
 };
 
 std::int32_t SumOf(std::int32_t position, std::int32_t offset) {
@@ -393,6 +393,7 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
   for (Mapped& mapping : table_->mapped) Release(mapping, desktop);
 
   auto table = std::make_unique<Table>();
+  AddressFilter filter;
   bool typesFromWire = false;
   for (std::size_t i = 0; i < mappings.size(); ++i) {
     const MappingDefinition& definition = mappings[i];
@@ -416,8 +417,10 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
     std::string upper = UpperCasePattern(definition.address);
     if (HasWildcards(upper)) {
       const auto slashes = static_cast<std::size_t>(std::count(upper.begin(), upper.end(), '/'));
+      filter.AddWildcard(upper);
       table->wildcards.push_back({std::move(upper), slashes, at});
     } else {
+      filter.AddExact(upper);
       table->AddExact(std::move(upper), at);
     }
     table->mapped.push_back(std::move(mapping));
@@ -425,19 +428,17 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
   table->BuildBuckets();
   if (typesFromWire) table->typed.reserve(kMostTypedCharacters);
   table_ = std::move(table);
+  filter_ = filter;
+  empty_ = table_->mapped.empty();
 }
 
-std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
-                                               const osc::ArgumentSlots& slots,
-                                               const osc::MessageCounts& counts,
-                                               const CursorSettings& settings,
-                                               DesktopInput& desktop) {
+void MappingStage::Pause() { table_->paused = true; }
+
+std::optional<std::size_t> MappingStage::ApplyMatched(std::string_view upperAddress,
+                                                      const osc::ArgumentSlots& slots,
+                                                      const osc::MessageCounts& counts,
+                                                      DesktopInput& desktop) {
   Table& table = *table_;
-  if (table.mapped.empty()) return std::nullopt;
-  if (!settings.cursorControl) {
-    table.paused = true;
-    return std::nullopt;
-  }
   if (table.paused) {
     // What moved while nothing acted must not scroll or move all at once now.
     table.paused = false;
@@ -445,14 +446,17 @@ std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
   }
 
   const ExactKey* exact = table.Find(upperAddress);
-  if (exact == nullptr && table.wildcards.empty()) return std::nullopt;
+  const bool tryWildcards = !table.wildcards.empty();
+  if (exact == nullptr && !tryWildcards) return std::nullopt;
+  const std::size_t wildcardCount = tryWildcards ? table.wildcards.size() : 0;
   const std::size_t slashes =
-      table.wildcards.empty()
-          ? 0
-          : static_cast<std::size_t>(std::count(upperAddress.begin(), upperAddress.end(), '/'));
+      tryWildcards
+          ? static_cast<std::size_t>(std::count(upperAddress.begin(), upperAddress.end(), '/'))
+          : 0;
 
   // The exact and the wildcard mappings that match, merged back into list order.
-  const MessageValues values(slots, counts);
+  // Read from the type tags once a mapping takes the message.
+  std::optional<MessageValues> values;
   std::optional<std::size_t> last;
   const std::size_t exactCount = exact != nullptr ? exact->mapped.size() : 0;
   std::size_t e = 0;
@@ -460,21 +464,20 @@ std::optional<std::size_t> MappingStage::Apply(std::string_view upperAddress,
   for (;;) {
     std::uint32_t next = 0;
     if (e < exactCount &&
-        (w >= table.wildcards.size() || exact->mapped[e] < table.wildcards[w].mapped)) {
+        (w >= wildcardCount || exact->mapped[e] < table.wildcards[w].mapped)) {
       next = exact->mapped[e++];
-    } else if (w < table.wildcards.size()) {
+    } else if (w < wildcardCount) {
       const Wildcard& wildcard = table.wildcards[w++];
       if (wildcard.slashes != slashes || !PatternMatches(wildcard.pattern, upperAddress)) continue;
       next = wildcard.mapped;
     } else {
       break;
     }
+    if (!values) values.emplace(slots, counts);
     Mapped& mapping = table.mapped[next];
-    if (Drive(mapping, values, slots, counts, table.typed, desktop)) last = mapping.index;
+    if (Drive(mapping, *values, slots, counts, table.typed, desktop)) last = mapping.index;
   }
   return last;
 }
-
-bool MappingStage::Empty() const { return table_->mapped.empty(); }
 
 }  // namespace zeltrak::input

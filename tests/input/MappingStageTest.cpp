@@ -10,8 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "input/AddressFilter.h"
 #include "input/AddressPattern.h"
 #include "input/MappingStage.h"
 #include "input/recording/RecordingDesktop.h"
@@ -189,6 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
               {.address = "/many", .action = A::kButton, .argument = 23}},
              {{"/many", std::string(22, 'f') + "T", TwentyOneThenHalf()}},
              {"SetCursorPos(100, 540)", kDown}},
+        Case{"PastTheSixtyFourthAValueIsMissing",
+             {{.address = "/flags", .action = A::kButton, .argument = 65},
+              {.address = "/flags", .action = A::kButton, .argument = 64,
+               .button = MouseButton::Middle}},
+             {{"/flags", std::string(kMostMappedArguments + 1, 'T'), {}}},
+             {"mouse_event(MOUSEEVENTF_MIDDLEDOWN)"}},
         Case{"NotANumberIsMissing",
              {{.address = "/xy", .action = A::kCursor, .x = 1, .y = 2}},
              {{"/xy", "ff", {std::nan(""), std::nan("")}},
@@ -472,6 +480,37 @@ TEST(MappingStageTest, AnUnclaimedPatternMatchesNoCommandAddress) {
   // The ones that do match a listed address, so the check above has teeth.
   EXPECT_TRUE(PatternMatches(UpperCasePattern("/key/d*"), "/KEY/DOWNTOWN"));
   EXPECT_TRUE(PatternMatches(UpperCasePattern("/*/up/*/*/*"), "/KEY/UP/1/2/3"));
+}
+
+// The quick test before the look-up may say yes wrongly, never no: each address here matches
+// its pattern, whichever place of it the filter keys on.
+TEST(MappingStageTest, TheAddressFilterLetsEveryMatchThrough) {
+  const std::pair<const char*, const char*> matches[] = {
+      {"/3/xy", "/3/XY"},              {"/*/accel", "/ZIG/ACCEL"},  {"/2/push?", "/2/PUSH7"},
+      {"/2/push*", "/2/PUSH"},         {"/2/push*", "/2/PUSH16"},   {"/*/touch0?", "/A/TOUCH01"},
+      {"/?" "?/*", "/AB/CD"},             {"/?*/*", "/A/"},            {"*", ""},
+      {"/a?", "/AZ"},                  {"?", "Q"},                  {"/x\xC3\xA9*", "/X\xC3\xA9Z"},
+  };
+  for (const auto& [pattern, address] : matches) {
+    const std::string upper = UpperCasePattern(pattern);
+    ASSERT_TRUE(PatternMatches(upper, address)) << pattern << " " << address;
+    AddressFilter filter;
+    if (HasWildcards(upper)) {
+      filter.AddWildcard(upper);
+    } else {
+      filter.AddExact(upper);
+    }
+    EXPECT_TRUE(filter.MayMatch(address)) << pattern << " " << address;
+  }
+  // And it does turn traffic away: what the table's mappings cannot take.
+  AddressFilter filter;
+  filter.AddExact("/3/XY");
+  filter.AddWildcard("/*/ACCEL");
+  filter.AddWildcard("/2/PUSH?");
+  filter.AddWildcard("/5/PUSH*");
+  for (const char* unmapped : {"/CURSOR", "/CURSOR/X", "/KEY/DOWN/65", "/1/FADER1", ""}) {
+    EXPECT_FALSE(filter.MayMatch(unmapped)) << unmapped;
+  }
 }
 
 }  // namespace
