@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <string_view>
 #include <system_error>
@@ -126,40 +127,45 @@ std::string ArgumentName(int argument) {
 
 // One mapping in the list: its address and what its action does with which arguments.
 QString Describe(const MappingDefinition& m) {
-  std::string text = " \xE2\x86\x92 ";  // an arrow from the address to the action
-  text += input::kMappingActionNames[static_cast<std::size_t>(m.action)];
+  std::string text;
+  // Appended piece by piece: chains of operator+ on temporaries draw false warnings from g++ 12.
+  const auto add = [&text](std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) text.append(piece);
+  };
+  add({" \xE2\x86\x92 ", input::kMappingActionNames[static_cast<std::size_t>(m.action)]});
   switch (m.action) {
     case MappingAction::kCursor:
-      text += ": x " + ArgumentName(m.x) + ", y " + ArgumentName(m.y) + ", range " +
-              Number(m.rangeLo) + " to " + Number(m.rangeHi);
+      add({": x ", ArgumentName(m.x), ", y ", ArgumentName(m.y), ", range ", Number(m.rangeLo),
+           " to ", Number(m.rangeHi)});
       break;
     case MappingAction::kMove:
-      text += ": x " + ArgumentName(m.x) + ", y " + ArgumentName(m.y) + ", scale " +
-              Number(m.scale);
-      if (m.deadzone != 0) text += ", dead zone " + Number(m.deadzone);
-      if (m.smoothing != 0) text += ", smoothing " + Number(m.smoothing);
+      add({": x ", ArgumentName(m.x), ", y ", ArgumentName(m.y), ", scale ", Number(m.scale)});
+      if (m.deadzone != 0) add({", dead zone ", Number(m.deadzone)});
+      if (m.smoothing != 0) add({", smoothing ", Number(m.smoothing)});
       break;
     case MappingAction::kButton:
-      text += " " + std::string(input::kMappingButtonNames[static_cast<std::size_t>(m.button)]) +
-              ": " + ArgumentName(m.argument) + ", threshold " + Number(m.threshold);
+      add({" ", input::kMappingButtonNames[static_cast<std::size_t>(m.button)], ": ",
+           ArgumentName(m.argument), ", threshold ", Number(m.threshold)});
       break;
     case MappingAction::kKeys:
-      text += " " + m.keys + ": " + ArgumentName(m.argument) + ", threshold " +
-              Number(m.threshold);
+      add({" ", m.keys, ": ", ArgumentName(m.argument), ", threshold ", Number(m.threshold)});
       break;
     case MappingAction::kWheel:
     case MappingAction::kHWheel:
-      text += ": " + ArgumentName(m.argument) + ", scale " + Number(m.scale);
-      text += m.steps ? ", each value a step"
-                      : ", range " + Number(m.rangeLo) + " to " + Number(m.rangeHi);
+      add({": ", ArgumentName(m.argument), ", scale ", Number(m.scale)});
+      if (m.steps) {
+        add({", each value a step"});
+      } else {
+        add({", range ", Number(m.rangeLo), " to ", Number(m.rangeHi)});
+      }
       break;
     case MappingAction::kText:
       if (m.text.empty()) {
-        text += " (the message's first string)";
+        add({" (the message's first string)"});
       } else {
-        text.append(" \"").append(m.text).append("\"");
+        add({" \"", m.text, "\""});
       }
-      text += ": " + ArgumentName(m.argument) + ", threshold " + Number(m.threshold);
+      add({": ", ArgumentName(m.argument), ", threshold ", Number(m.threshold)});
       break;
   }
   return FromWire(m.address) + FromUtf8(text);
@@ -167,9 +173,9 @@ QString Describe(const MappingDefinition& m) {
 
 QString DescribeSeen(const window::SeenAddress& seen) {
   std::string text = "   ";
-  text += seen.typeTags.empty() ? std::string("no arguments") : seen.typeTags;
-  if (!seen.lastValues.empty()) text += ": " + seen.lastValues;
-  text += "   " + std::to_string(seen.count) + (seen.count == 1 ? " time" : " times");
+  text.append(seen.typeTags.empty() ? std::string_view("no arguments") : seen.typeTags);
+  if (!seen.lastValues.empty()) text.append(": ").append(seen.lastValues);
+  text.append("   ").append(std::to_string(seen.count)).append(seen.count == 1 ? " time" : " times");
   return FromWire(seen.address) + FromWire(text);
 }
 
@@ -199,7 +205,7 @@ MappingsWindow::MappingsWindow(window::MappingsModel& model, QWidget* parent)
   pollTimer_ = new QTimer(this);
   pollTimer_->setInterval(kMappingsPollMs);
   connect(pollTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { Poll(); }); });
-  resize(780, 520);
+  resize(860, 540);
 }
 
 MappingsWindow::~MappingsWindow() { pollTimer_->stop(); }
@@ -299,6 +305,8 @@ void MappingsWindow::BuildControls() {
   loadPreset_ = new QPushButton(QStringLiteral("Load pr&eset"), this);
   loadPreset_->setAccessibleName(QStringLiteral("Load preset"));
   loadPreset_->setToolTip(QStringLiteral("Replaces the mappings with the preset's"));
+  presetLayout_ = new QLabel(this);
+  presetLayout_->setWordWrap(true);
   fileLine_ = new QLabel(this);
   fileLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   fileLine_->setWordWrap(true);
@@ -326,6 +334,7 @@ void MappingsWindow::BuildControls() {
   right->addLayout(mappingButtons);
   right->addWidget(lastActed_);
   right->addLayout(presetRow);
+  right->addWidget(presetLayout_);
   right->addWidget(fileLine_);
   auto* columns = new QHBoxLayout;
   columns->addLayout(left, 1);
@@ -379,6 +388,7 @@ void MappingsWindow::ConnectControls() {
     }
     MappingPicked(mappings_->currentRow());
   });
+  connect(preset_, &QComboBox::currentIndexChanged, this, [this] { ShowPresetLayout(); });
   for (QComboBox* list : {action_, static_cast<QComboBox*>(fields_[kButton]), preset_}) {
     FollowSelectedItem(list);
   }
@@ -422,11 +432,11 @@ void MappingsWindow::showEvent(QShowEvent* event) {
     const QString chosen = preset_->currentText();
     preset_->clear();
     for (const window::MappingPreset& preset : presets_) {
-      const QString name = FromUtf8(preset.name.empty() ? preset.path : preset.name);
-      preset_->addItem(preset.layout.empty() ? name : name + " (" + FromUtf8(preset.layout) + ")");
+      preset_->addItem(FromUtf8(preset.name.empty() ? preset.path : preset.name));
     }
     if (const int index = preset_->findText(chosen); index >= 0) preset_->setCurrentIndex(index);
     loadPreset_->setEnabled(!presets_.empty());
+    ShowPresetLayout();
     Poll();
   });
   pollTimer_->start();
@@ -698,6 +708,18 @@ void MappingsWindow::ShowPickedOn() {
   pickedOn_->setEnabled(index.has_value());
   const QSignalBlocker quiet(pickedOn_);
   pickedOn_->setChecked(index && model_.Mappings()[*index].enabled);
+}
+
+void MappingsWindow::ShowPresetLayout() {
+  const int index = preset_->currentIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= presets_.size()) {
+    presetLayout_->setText(presets_.empty() ? QStringLiteral("No presets are installed.")
+                                            : QString());
+    return;
+  }
+  const window::MappingPreset& preset = presets_[static_cast<std::size_t>(index)];
+  presetLayout_->setText(preset.layout.empty() ? QString()
+                                               : QStringLiteral("For: ") + FromUtf8(preset.layout));
 }
 
 void MappingsWindow::SetNote(const std::string& utf8) {

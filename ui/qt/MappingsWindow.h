@@ -87,6 +87,8 @@ class MappingsWindow final : public QWidget {
   void MappingPicked(int row);
   // The check box of the picked mapping follows it.
   void ShowPickedOn();
+  // What the chosen preset is for, under the list.
+  void ShowPresetLayout();
   void SetNote(const std::string& utf8);
   std::optional<std::size_t> SelectedMapping() const;
 
@@ -108,6 +110,7 @@ class MappingsWindow final : public QWidget {
   QCheckBox* pickedOn_;
   QComboBox* preset_;
   QPushButton* loadPreset_;
+  QLabel* presetLayout_;
   QLabel* lastActed_;
   QLabel* fileLine_;
   QLabel* note_;
