@@ -209,5 +209,32 @@ TEST_F(MappingsWindowTest, ReadsTheModelOnlyWhileShown) {
   EXPECT_TRUE(Access::PollTimer(*mappings)->isActive());
 }
 
+// The main window's button: in its own place in the Function group, after Clear in the Tab
+// order (the designed order stays as it is), one window however often it is pressed.
+TEST_F(WindowFixture, TheMappingsButtonOpensOneWindowAndTakesNoDesignedPlace) {
+  OpenFormOnFreePort();
+  form->show();
+  QPushButton* button = nullptr;
+  for (QPushButton* candidate : w.functionGroup->findChildren<QPushButton*>()) {
+    if (candidate->accessibleName() == "Mappings") button = candidate;
+  }
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->geometry(), QRect(224, 72, 106, 21));
+  for (QWidget* designed : {static_cast<QWidget*>(w.xSource), static_cast<QWidget*>(w.cursorControl),
+                            static_cast<QWidget*>(w.monitor)}) {
+    EXPECT_FALSE(button->geometry().intersects(designed->geometry()));
+  }
+  QWidget* next = w.clear->nextInFocusChain();
+  while (next != nullptr && (next->focusPolicy() & Qt::TabFocus) == 0) next = next->nextInFocusChain();
+  EXPECT_EQ(next, button);
+
+  EXPECT_EQ(form->findChild<MappingsWindow*>(), nullptr);  // made at its first show
+  button->click();
+  button->click();
+  const QList<MappingsWindow*> shown = form->findChildren<MappingsWindow*>();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.front()->isVisible());
+}
+
 }  // namespace
 }  // namespace zeltrak::ui::qt::test

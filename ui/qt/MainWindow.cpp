@@ -176,13 +176,13 @@ void MainWindow::BuildControls() {
     setTabOrder(At(window::kTabOrder[i - 1]), At(window::kTabOrder[i]));
   }
 
-  // Beside the designed controls, in a place of its own; Tab reaches it after the X list.
+  // Beside the designed controls, in a place of its own. Made after them, Tab reaches it after
+  // Clear, so the designed order stays as it is; Alt+M reaches it at once.
   const window::MappingsButtonDesign& mappings = window::kMappingsButton;
   mappingsButton_ = new QPushButton(QStringLiteral("&") + Text(mappings.text),
                                     At(Control::kFunctionGroup));
   mappingsButton_->setAccessibleName(Text(mappings.text));
   mappingsButton_->setGeometry(mappings.left, mappings.top, mappings.width, mappings.height);
-  setTabOrder(At(Control::kXSource), mappingsButton_);
 }
 
 void MainWindow::ConnectControls() {
