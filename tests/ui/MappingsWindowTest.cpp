@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -207,6 +208,71 @@ TEST_F(MappingsWindowTest, ReadsTheModelOnlyWhileShown) {
   form->ShowMappingsWindow();
   EXPECT_EQ(form->findChildren<MappingsWindow*>().size(), 1);
   EXPECT_TRUE(Access::PollTimer(*mappings)->isActive());
+}
+
+// A main window whose mapping file and presets' folder lie in a folder of the test's own.
+class MappingFilesTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir().mkpath(Path("presets")));
+    Write(Path("presets/pad.json"),
+          R"({"version": 1, "name": "Pad", "layout": "A pad of two buttons", "mappings": [
+              {"address": "/pad/1", "action": "button"},
+              {"address": "/pad/2", "action": "button", "button": "right"}]})");
+  }
+  QString Path(const char* name) const { return QDir(folder.path()).filePath(name); }
+  static void Write(const QString& path, const char* text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  static std::string Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  }
+  MappingsWindow* OpenMappings() {
+    window::WindowOptions options;
+    options.defaultPort = FreeUdpPort();
+    options.mappingsPath = Path("mappings.json").toStdString();
+    options.presetsFolder = Path("presets").toStdString();
+    Open(std::move(options));
+    form->ShowMappingsWindow();
+    return form->findChild<MappingsWindow*>();
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(MappingFilesTest, APresetReplacesTheMappingsAndIsSaved) {
+  MappingsWindow* mappings = OpenMappings();
+  ASSERT_NE(mappings, nullptr);
+  ASSERT_EQ(Access::Preset(*mappings)->count(), 1);
+  EXPECT_EQ(Access::Preset(*mappings)->currentText().toStdString(), "Pad");
+  EXPECT_EQ(Access::PresetLayout(*mappings)->text().toStdString(), "For: A pad of two buttons");
+  Access::LoadPreset(*mappings)->click();  // nothing to replace: nothing asked
+  ASSERT_EQ(Access::Mappings(*mappings)->count(), 2);
+  EXPECT_TRUE(Access::Mappings(*mappings)->item(1)->text().contains("/pad/2 \u2192 button right"))
+      << Access::Mappings(*mappings)->item(1)->text().toStdString();
+  EXPECT_NE(Read(Path("mappings.json")).find("/pad/2"), std::string::npos);
+}
+
+TEST_F(MappingFilesTest, AnUnusableFileIsSaidInTheWindowAndLeftAsItIs) {
+  const char* unusable = R"({"version": 1, "mappings": [{"address": "/x", "action": "clik"}]})";
+  Write(Path("mappings.json"), unusable);
+  MappingsWindow* mappings = OpenMappings();
+  ASSERT_NE(mappings, nullptr);
+  EXPECT_TRUE(Access::Note(*mappings)->text().contains("clik"))
+      << Access::Note(*mappings)->text().toStdString();
+  EXPECT_EQ(Access::Mappings(*mappings)->count(), 0);
+
+  // Whatever the user does then, the file stays byte for byte.
+  Access::Address(*mappings)->setText("/pad/3");
+  Access::Add(*mappings)->click();
+  Access::LoadPreset(*mappings)->click();
+  EXPECT_EQ(Read(Path("mappings.json")), unusable);
+  EXPECT_FALSE(Access::Note(*mappings)->text().isEmpty());
 }
 
 // The main window's button: in its own place in the Function group, after Clear in the Tab

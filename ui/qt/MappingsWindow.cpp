@@ -473,8 +473,9 @@ void MappingsWindow::RefreshSeen() {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     QListWidgetItem* item = seen_->item(static_cast<int>(i));
     const QString address = FromWire(seen[i].address);
-    item->setData(Qt::UserRole, address);
-    item->setText(DescribeSeen(seen[i]));
+    // Only what changed is drawn again: under steady traffic most rows stay as they were.
+    if (item->data(Qt::UserRole).toString() != address) item->setData(Qt::UserRole, address);
+    if (const QString text = DescribeSeen(seen[i]); item->text() != text) item->setText(text);
     if (currentRow >= 0 && keep < 0 && address == current) keep = static_cast<int>(i);
   }
   if (keep >= 0) {
@@ -500,8 +501,12 @@ void MappingsWindow::RefreshMappings() {
     }
     for (std::size_t i = 0; i < mappings.size(); ++i) {
       QListWidgetItem* item = mappings_->item(static_cast<int>(i));
-      item->setText((acted == i ? kActedMark : kNoMark) + Describe(mappings[i]));
-      item->setCheckState(mappings[i].enabled ? Qt::Checked : Qt::Unchecked);
+      if (const QString text = (acted == i ? kActedMark : kNoMark) + Describe(mappings[i]);
+          item->text() != text) {
+        item->setText(text);
+      }
+      const Qt::CheckState state = mappings[i].enabled ? Qt::Checked : Qt::Unchecked;
+      if (item->checkState() != state) item->setCheckState(state);
     }
     if (currentRow >= mappings_->count()) mappings_->setCurrentRow(mappings_->count() - 1);
   }

@@ -30,6 +30,9 @@ struct MappingsWindowAccess {
   static QPushButton* Change(const MappingsWindow& w) { return w.change_; }
   static QPushButton* Remove(const MappingsWindow& w) { return w.remove_; }
   static QCheckBox* PickedOn(const MappingsWindow& w) { return w.pickedOn_; }
+  static QComboBox* Preset(const MappingsWindow& w) { return w.preset_; }
+  static QPushButton* LoadPreset(const MappingsWindow& w) { return w.loadPreset_; }
+  static QLabel* PresetLayout(const MappingsWindow& w) { return w.presetLayout_; }
   static QLabel* Note(const MappingsWindow& w) { return w.note_; }
   static QLabel* LastActed(const MappingsWindow& w) { return w.lastActed_; }
   static QTimer* PollTimer(const MappingsWindow& w) { return w.pollTimer_; }
