@@ -68,6 +68,17 @@ view_has 'list item\|.*/2/push2 → keys 16\+65' ||
 check "the keyboard's mapping, on" \
   "    /2/push2 → keys 16+65: argument 1, threshold 0.5|checked,showing,visible" "$(mapping_items)"
 
+# Escape closes the window; Alt+M in the main window opens it again, as it was.
+xdotool key --clearmodifiers Escape
+closed() { [[ -z "$(xdotool search --onlyvisible --name '^Zeltrak Mappings$' 2>/dev/null)" ]]; }
+wait_until 10 closed || fail "Escape did not close the Mappings window"
+xdotool windowfocus --sync "$ZELTRAK_WINDOW" 2>/dev/null || true
+xdotool key --clearmodifiers alt+m
+shown() { [[ -n "$(xdotool search --onlyvisible --name '^Zeltrak Mappings$' 2>/dev/null)" ]]; }
+wait_until 10 shown || fail "Alt+M in the main window did not open the Mappings window again"
+check "opened again, the mapping is still listed" \
+  "    /2/push2 → keys 16+65: argument 1, threshold 0.5|checked,showing,visible" "$(mapping_items)"
+
 # --- Through AT-SPI: pick the seen /1/fader1, choose "button", the right one, Add.
 start_xclient
 do_a11y "list item" "/1/*" action Toggle || fail "cannot pick /1/fader1"

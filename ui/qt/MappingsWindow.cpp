@@ -1,17 +1,19 @@
 #include "ui/qt/MappingsWindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QListWidget>
-#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -410,6 +412,9 @@ void MappingsWindow::ConnectControls() {
           [this] { RunGuarded([this] { RemoveClicked(); }); });
   connect(loadPreset_, &QPushButton::clicked, this,
           [this] { RunGuarded([this] { LoadPresetClicked(); }); });
+  // Escape closes the window, as it closes a dialog; an open list takes it first.
+  auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(closeKey, &QShortcut::activated, this, &QWidget::close);
   // Return in a field of the editor adds, as the default button of a form would.
   for (QWidget* field : fields_) {
     if (auto* entry = qobject_cast<QLineEdit*>(field)) {
