@@ -80,7 +80,8 @@ std::vector<std::uint8_t> Message(const std::string& address, std::vector<float>
   for (const float value : values) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(static_cast<std::uint8_t>(bits >> shift));
   }
   return out;
 }
@@ -94,8 +95,10 @@ TEST_F(MappingsWindowTest, ShowsOnlyTheFieldsOfTheChosenAction) {
       {MappingAction::kMove, {"X argument", "Y argument", "Scale", "Dead zone", "Smoothing"}},
       {MappingAction::kButton, {"Argument", "Threshold", "Button"}},
       {MappingAction::kKeys, {"Argument", "Threshold", "Keys"}},
-      {MappingAction::kWheel, {"Argument", "Range low", "Range high", "Scale", "Each value is a step"}},
-      {MappingAction::kHWheel, {"Argument", "Range low", "Range high", "Scale", "Each value is a step"}},
+      {MappingAction::kWheel,
+       {"Argument", "Range low", "Range high", "Scale", "Each value is a step"}},
+      {MappingAction::kHWheel,
+       {"Argument", "Range low", "Range high", "Scale", "Each value is a step"}},
       {MappingAction::kText, {"Argument", "Threshold", "Text"}},
   };
   for (const auto& c : cases) {
@@ -126,7 +129,8 @@ TEST_F(MappingsWindowTest, ListsWhatArrivesAndAMappingMadeFromItActsAtOnce) {
   EXPECT_EQ(Model()[0].action, MappingAction::kButton);
   EXPECT_EQ(Model()[0].button, input::MouseButton::Right);
   EXPECT_EQ(Model()[0].threshold, 0.75);
-  EXPECT_TRUE(Access::Note(*mappings)->text().isEmpty()) << Access::Note(*mappings)->text().toStdString();
+  EXPECT_TRUE(Access::Note(*mappings)->text().isEmpty())
+      << Access::Note(*mappings)->text().toStdString();
 
   desktop.ClearCalls();
   Send(Message("/1/fader1", {0.8f}));
@@ -286,12 +290,14 @@ TEST_F(WindowFixture, TheMappingsButtonOpensOneWindowAndTakesNoDesignedPlace) {
   }
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->geometry(), QRect(224, 72, 106, 21));
-  for (QWidget* designed : {static_cast<QWidget*>(w.xSource), static_cast<QWidget*>(w.cursorControl),
-                            static_cast<QWidget*>(w.monitor)}) {
+  for (QWidget* designed :
+       {static_cast<QWidget*>(w.xSource), static_cast<QWidget*>(w.cursorControl),
+        static_cast<QWidget*>(w.monitor)}) {
     EXPECT_FALSE(button->geometry().intersects(designed->geometry()));
   }
   QWidget* next = w.clear->nextInFocusChain();
-  while (next != nullptr && (next->focusPolicy() & Qt::TabFocus) == 0) next = next->nextInFocusChain();
+  while (next != nullptr && (next->focusPolicy() & Qt::TabFocus) == 0)
+    next = next->nextInFocusChain();
   EXPECT_EQ(next, button);
 
   EXPECT_EQ(form->findChild<MappingsWindow*>(), nullptr);  // made at its first show

@@ -179,8 +179,8 @@ void MainWindow::BuildControls() {
   // Beside the designed controls, in a place of its own. Made after them, Tab reaches it after
   // Clear, so the designed order stays as it is; Alt+M reaches it at once.
   const window::MappingsButtonDesign& mappings = window::kMappingsButton;
-  mappingsButton_ = new QPushButton(QStringLiteral("&") + Text(mappings.text),
-                                    At(Control::kFunctionGroup));
+  mappingsButton_ =
+      new QPushButton(QStringLiteral("&") + Text(mappings.text), At(Control::kFunctionGroup));
   mappingsButton_->setAccessibleName(Text(mappings.text));
   mappingsButton_->setGeometry(mappings.left, mappings.top, mappings.width, mappings.height);
 }
@@ -212,7 +212,9 @@ void MainWindow::ConnectControls() {
 }
 
 void MainWindow::ShowMappingsWindow() {
-  if (!mappingsWindow_) mappingsWindow_ = std::make_unique<MappingsWindow>(model_->Mappings(), this);
+  if (!mappingsWindow_) {
+    mappingsWindow_ = std::make_unique<MappingsWindow>(model_->Mappings(), this);
+  }
   mappingsWindow_->ShowMappings();
 }
 

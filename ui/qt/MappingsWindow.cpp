@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 
@@ -36,9 +36,8 @@ namespace {
 
 // What the list shows of each action, in the order of MappingAction.
 constexpr std::array<std::string_view, 7> kActionItems{
-    "cursor (absolute position)", "move (relative)",          "button",
-    "keys",                       "wheel",                    "hwheel (horizontal wheel)",
-    "text (types text)"};
+    "cursor (absolute position)", "move (relative)",  "button", "keys", "wheel",
+    "hwheel (horizontal wheel)",  "text (types text)"};
 static_assert(kActionItems.size() == input::kMappingActionNames.size());
 
 // The fields each action takes.
@@ -177,7 +176,9 @@ QString DescribeSeen(const window::SeenAddress& seen) {
   std::string text = "   ";
   text.append(seen.typeTags.empty() ? std::string_view("no arguments") : seen.typeTags);
   if (!seen.lastValues.empty()) text.append(": ").append(seen.lastValues);
-  text.append("   ").append(std::to_string(seen.count)).append(seen.count == 1 ? " time" : " times");
+  text.append("   ")
+      .append(std::to_string(seen.count))
+      .append(seen.count == 1 ? " time" : " times");
   return FromWire(seen.address) + FromWire(text);
 }
 
@@ -214,7 +215,8 @@ MappingsWindow::~MappingsWindow() { pollTimer_->stop(); }
 
 void MappingsWindow::BuildControls() {
   static constexpr std::array<FieldDesign, kFieldCount> kFields{{
-      {"&X argument:", "X argument", "The argument that drives X (1 for the first); empty: X stays"},
+      {"&X argument:", "X argument",
+       "The argument that drives X (1 for the first); empty: X stays"},
       {"&Y argument:", "Y argument", "The argument that drives Y; empty: Y stays"},
       {"Arg&ument:", "Argument", "The argument whose value acts (1 for the first)"},
       {"Range &low:", "Range low",
@@ -356,8 +358,8 @@ void MappingsWindow::BuildControls() {
   }
   for (QWidget* next : {static_cast<QWidget*>(add_), static_cast<QWidget*>(change_),
                         static_cast<QWidget*>(mappings_), static_cast<QWidget*>(remove_),
-                        static_cast<QWidget*>(pickedOn_),
-                        static_cast<QWidget*>(preset_), static_cast<QWidget*>(loadPreset_)}) {
+                        static_cast<QWidget*>(pickedOn_), static_cast<QWidget*>(preset_),
+                        static_cast<QWidget*>(loadPreset_)}) {
     setTabOrder(previous, next);
     previous = next;
   }
