@@ -238,6 +238,8 @@ void MappingsWindow::BuildControls() {
   auto* seenCaption = new QLabel(QStringLiteral("&Seen addresses (newest first):"), this);
   seen_ = new QListWidget(this);
   seen_->setAccessibleName(QStringLiteral("Seen addresses"));
+  // Rows of one height: a changed text needs no new layout of the whole list.
+  seen_->setUniformItemSizes(true);
   seen_->setToolTip(QStringLiteral("Pick one to map it"));
   seenCaption->setBuddy(seen_);
 
@@ -293,6 +295,7 @@ void MappingsWindow::BuildControls() {
       new QLabel(QStringLiteral("Mapp&ings (ticked: on; the mark: acted last):"), this);
   mappings_ = new QListWidget(this);
   mappings_->setAccessibleName(QStringLiteral("Mappings"));
+  mappings_->setUniformItemSizes(true);
   mappingsCaption->setBuddy(mappings_);
   remove_ = new QPushButton(QStringLiteral("Re&move"), this);
   remove_->setAccessibleName(QStringLiteral("Remove"));

@@ -1,5 +1,6 @@
 #pragma once
-// For tests only: the Mappings window's controls. The program itself never reaches them so.
+// For tests and benchmarks only: the Mappings window's controls and its timer's work. The program
+// itself never reaches them so.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,8 @@ struct MappingsWindowAccess {
   static QLabel* PresetLayout(const MappingsWindow& w) { return w.presetLayout_; }
   static QLabel* Note(const MappingsWindow& w) { return w.note_; }
   static QLabel* LastActed(const MappingsWindow& w) { return w.lastActed_; }
+  // What the window's timer does once.
+  static void Poll(MappingsWindow& w) { w.Poll(); }
   static QTimer* PollTimer(const MappingsWindow& w) { return w.pollTimer_; }
 };
 
