@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -194,10 +195,13 @@ TEST_F(MappingsWindowTest, ChangeKeepsWhatTheEditorDoesNotShowAndTheSwitchFollow
   EXPECT_EQ(Model()[0].smoothing, 0.5);
   EXPECT_FALSE(Model()[0].enabled);
 
-  // The list's own check box switches it on again.
+  // The list's own check box switches it on again, and Space on the picked row off.
   Access::Mappings(*mappings)->item(0)->setCheckState(Qt::Checked);
   EXPECT_TRUE(Model()[0].enabled);
   EXPECT_TRUE(Access::PickedOn(*mappings)->isChecked());
+  QTest::keyClick(Access::Mappings(*mappings), Qt::Key_Space);
+  EXPECT_FALSE(Model()[0].enabled);
+  EXPECT_FALSE(Access::PickedOn(*mappings)->isChecked());
 
   Access::Remove(*mappings)->click();
   EXPECT_TRUE(Model().empty());
