@@ -208,6 +208,21 @@ TEST_F(MappingsWindowTest, ChangeKeepsWhatTheEditorDoesNotShowAndTheSwitchFollow
   EXPECT_EQ(Access::Mappings(*mappings)->count(), 0);
 }
 
+// A mapping that is off gets a box to tick like the others, and ticking it switches it on.
+TEST_F(MappingsWindowTest, AMappingSwitchedOffShowsABoxToTick) {
+  MappingDefinition off;
+  off.address = "/2/push1";
+  off.action = MappingAction::kButton;
+  off.enabled = false;
+  ASSERT_FALSE(w.model->Mappings().Add(off));
+  ASSERT_TRUE(WaitUntil([&] { return Access::Mappings(*mappings)->count() == 1; }));
+  QListWidgetItem* row = Access::Mappings(*mappings)->item(0);
+  ASSERT_TRUE(row->data(Qt::CheckStateRole).isValid());
+  EXPECT_EQ(row->checkState(), Qt::Unchecked);
+  row->setCheckState(Qt::Checked);
+  EXPECT_TRUE(Model()[0].enabled);
+}
+
 TEST_F(MappingsWindowTest, ReadsTheModelOnlyWhileShown) {
   EXPECT_TRUE(Access::PollTimer(*mappings)->isActive());
   mappings->hide();

@@ -516,7 +516,10 @@ void MappingsWindow::RefreshMappings() {
         item->setText(text);
       }
       const Qt::CheckState state = mappings[i].enabled ? Qt::Checked : Qt::Unchecked;
-      if (item->checkState() != state) item->setCheckState(state);
+      // A new row has no state yet, and without one it draws no box to tick.
+      if (!item->data(Qt::CheckStateRole).isValid() || item->checkState() != state) {
+        item->setCheckState(state);
+      }
     }
     if (currentRow >= mappings_->count()) mappings_->setCurrentRow(mappings_->count() - 1);
   }
