@@ -4,6 +4,7 @@
 # remembered file that has become invalid lets the window start, is said once in its log and
 # is byte for byte as it was after the program ends; a good --mappings file drives the real X
 # pointer from a controller's own address.
+source "$(dirname "$0")/private_ns.sh"
 source "$(dirname "$0")/window_lib.sh"
 
 # --- bad files on the command line, with no display at all

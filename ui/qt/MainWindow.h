@@ -25,6 +25,8 @@ namespace zeltrak::ui::qt {
 
 class AsciiWindow;
 class KeycodesWindow;
+class SenderQuestion;
+class SendersWindow;
 class LogTextView;
 class MappingsWindow;
 class WheelWatcher;
@@ -54,6 +56,7 @@ class MainWindow final : public QWidget, private window::WindowView {
 
  private:
   friend struct MainWindowAccess;
+  friend struct SendersAccess;
 
   // window::WindowView
   void SetControlText(window::Control control, const std::string& utf8) override;
@@ -64,6 +67,10 @@ class MainWindow final : public QWidget, private window::WindowView {
   void WakeForDatagrams() override;
   bool CanWatchSockets() const override { return true; }
   void WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) override;
+  void ShowSenderQuestion(const std::string& question, const std::string& more) override;
+  bool OwnWindowActive() const override;
+  void ShowSendersWindow() override;
+  void SendersChanged() override;
 
   void BuildControls();
   void ConnectControls();
@@ -87,6 +94,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   std::unique_ptr<MappingsWindow> mappingsWindow_;
   QPushButton* mappingsButton_ = nullptr;
   bool placeReported_ = false;
+  QPushButton* sendersButton_ = nullptr;
+  SenderQuestion* question_ = nullptr;
+  SendersWindow* senders_ = nullptr;
 };
 
 }  // namespace zeltrak::ui::qt
