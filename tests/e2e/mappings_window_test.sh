@@ -10,21 +10,17 @@ source "$(dirname "$0")/window_lib.sh"
 command -v import >/dev/null || fail "import is not installed (scripts/deps --test)"
 mappings_file=$XDG_CONFIG_HOME/zeltrak/mappings.json
 do_a11y() { /usr/bin/python3 "$ZELTRAK_SOURCE/tests/e2e/atspi_do.py" zeltrak "$@"; }
-# The dump's lines of the Mappings window only, in lower case: the window may show an address
-# as the commands see it, upper-cased.
-mappings_view() {
-  a11y | awk '/^1 / { shown = ($0 ~ /^1 [a-z ]*\|Zeltrak Mappings\|/) } shown' |
-    tr '[:upper:]' '[:lower:]'
-}
+# The dump's lines of the Mappings window only.
+mappings_view() { a11y | awk '/^1 / { shown = ($0 ~ /^1 [a-z ]*\|Zeltrak Mappings\|/) } shown'; }
 # The text an editable text of the Mappings window holds.
-field_text() { mappings_view | awk -F'|' -v name="${1,,}" '$1 ~ / text$/ && $2 == name { print $3 }'; }
+field_text() { mappings_view | awk -F'|' -v name="$1" '$1 ~ / text$/ && $2 == name { print $3 }'; }
 # The mappings as the list shows them: "<name>|<states>" per mapping.
 mapping_items() {
-  mappings_view | awk -F'|' '/^2 list\|/ { inside = ($2 == "mappings") ; next }
+  mappings_view | awk -F'|' '/^2 list\|/ { inside = ($2 == "Mappings") ; next }
     /^2 / { inside = 0 } inside && /^3 list item\|/ { print $2 "|" $4 }'
 }
 # The note line: the label after "File: ...".
-note_text() { mappings_view | awk -F'|' '/^2 label\|file: / { getline; print $2 }'; }
+note_text() { mappings_view | awk -F'|' '/^2 label\|File: / { getline; print $2 }'; }
 view_has() {
   local pattern=$1
   has() { mappings_view | grep -qE -- "$pattern"; }
@@ -32,7 +28,7 @@ view_has() {
 }
 open_mappings() {
   wait_until 20 do_a11y "push button" Mappings action Press 2>/dev/null || fail "no Mappings button to press"
-  view_has '^1 [a-z ]*\|zeltrak mappings\|' || fail "the Mappings window did not open"
+  view_has '^1 [a-z ]*\|Zeltrak Mappings\|' || fail "the Mappings window did not open"
   MAPPINGS_WINDOW=$(xdotool search --onlyvisible --name '^Zeltrak Mappings$' | head -n 1)
   # No window manager here: the window goes below the main one, left of the client's part.
   xdotool windowmove "$MAPPINGS_WINDOW" 0 560
@@ -52,7 +48,7 @@ osc /3/xy ff 0.25 0.75
 view_has '^3 list item\|/3/xy' || fail "/3/xy is not listed: $(mappings_view | head -n 20)"
 check "the seen addresses, newest first, with type tags, last values and count" \
   "$(printf '%s\n' '/3/xy   ff: 0.25 0.75   1 time' '/1/fader1   f: 0.25   2 times')" \
-  "$(mappings_view | awk -F'|' '/^2 list\|seen addresses\|/ { inside = 1; next } /^2 / { inside = 0 }
+  "$(mappings_view | awk -F'|' '/^2 list\|Seen addresses\|/ { inside = 1; next } /^2 / { inside = 0 }
       inside && /^3 list item\|/ { print $2 }')"
 
 # --- From the keyboard alone (before the X client, which keeps the keyboard focus, starts):
@@ -81,7 +77,7 @@ check "opened again, the mapping is still listed" \
 
 # --- Through AT-SPI: pick the seen /1/fader1, choose "button", the right one, Add.
 start_xclient
-do_a11y "list item" "/1/*" action Toggle || fail "cannot pick /1/fader1"
+do_a11y "list item" "/1/fader1 *" action Toggle || fail "cannot pick /1/fader1"
 picked() { [[ "$(field_text Address)" == /1/fader1 ]]; }
 wait_until 10 picked || fail "picking /1/fader1 did not fill the address: $(field_text Address)"
 do_a11y "list item" "button" action Toggle || fail "cannot choose the action"
@@ -99,7 +95,7 @@ osc /1/fader1 f 0
 await_sentinel "$from"
 check "the mapping made in the window acts at once" \
   "$(printf 'ButtonPress 3 1200 600\nButtonRelease 3 1200 600')" "$(lines_since "$from")"
-view_has '^2 label\|acted last: /1/fader1\|' || fail "no 'Acted last' for /1/fader1"
+view_has '^2 label\|Acted last: /1/fader1\|' || fail "no 'Acted last' for /1/fader1"
 check "the mark stands before the mapping that acted" \
   "$(printf '%s\n' "    /2/push2 → keys 16+65: argument 1, threshold 0.5|checked,showing,visible" \
     "▶ /1/fader1 → button right: argument 1, threshold 0.5|checked,showing,visible")" \
@@ -122,8 +118,8 @@ check "a refused mapping is not added" 2 "$(mapping_items | wc -l)"
 echo "the refusal said: $(note_text)"
 
 # Switched off and on again: a screen reader picks the mapping and works the check box for it.
-do_a11y "list item" "*/1/* →*" action Toggle || fail "cannot pick the mapping"
-view_has '^2 check box\|picked mapping switched on\|\|checked,' || fail "the picked mapping's box is not ticked"
+do_a11y "list item" "*/1/fader1 →*" action Toggle || fail "cannot pick the mapping"
+view_has '^2 check box\|Picked mapping switched on\|\|checked,' || fail "the picked mapping's box is not ticked"
 do_a11y "check box" "Picked mapping switched on" action Toggle || fail "cannot untick the mapping"
 unticked() { mapping_items | grep -q '/1/fader1 → .*|showing,visible$'; }
 wait_until 10 unticked || fail "the mapping was not switched off: $(mapping_items)"
@@ -141,7 +137,7 @@ check "the remembered file holds both mappings" \
   "$(/usr/bin/python3 - "$mappings_file" 2>&1 <<'PY'
 import json, sys
 listed = json.load(open(sys.argv[1]))["mappings"]
-print(" | ".join("%s %s %s" % (m["address"].lower(), m["action"], m.get("keys", m.get("button", "")))
+print(" | ".join("%s %s %s" % (m["address"], m["action"], m.get("keys", m.get("button", "")))
                  for m in listed))
 PY
 )"

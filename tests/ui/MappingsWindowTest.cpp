@@ -64,9 +64,7 @@ class MappingsWindowTest : public WindowFixture {
   MappingsWindow* mappings = nullptr;
 };
 
-bool SameText(const QString& shown, const char* utf8) {
-  return shown.compare(QString::fromUtf8(utf8), Qt::CaseInsensitive) == 0;
-}
+bool SameText(const QString& shown, const char* utf8) { return shown == QString::fromUtf8(utf8); }
 
 // An OSC message of one address and float arguments.
 std::vector<std::uint8_t> Message(const std::string& address, std::vector<float> values) {
@@ -113,7 +111,7 @@ TEST_F(MappingsWindowTest, ListsWhatArrivesAndAMappingMadeFromItActsAtOnce) {
   Send(Message("/caf\xe9", {0.5f}));
   Send(Message("/1/fader1", {0.25f}));
   ASSERT_TRUE(WaitUntil([&] { return Access::Seen(*mappings)->count() == 2; }));
-  // Letter case aside: the model may list an address as the commands see it, upper-cased.
+  // Listed as the sender spells it.
   EXPECT_TRUE(SameText(Access::Seen(*mappings)->item(0)->text(), "/1/fader1   f: 0.25   1 time"))
       << Access::Seen(*mappings)->item(0)->text().toStdString();
   EXPECT_TRUE(SameText(Access::Seen(*mappings)->item(1)->text(), "/caf\u00e9   f: 0.5   1 time"))
