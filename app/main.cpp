@@ -70,9 +70,17 @@ std::unique_ptr<zeltrak::app::X11StopShortcut> OpenStopShortcut() {
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
                const zeltrak::app::StartOptions& options) {
+  // Made before the backend and gone after it: the backend's held-back work (text waiting for
+  // key codes) goes on at its timeout, from the event loop.
+  QTimer heldBack;
+  heldBack.setSingleShot(true);
   zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
   std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
   const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
+  QObject::connect(&heldBack, &QTimer::timeout, [&backend] { backend->ContinueHeldBack(); });
+  backend->SetCallRequest([&heldBack](int ms) {
+    if (!heldBack.isActive() || heldBack.remainingTime() > ms) heldBack.start(ms);
+  });
   // The commands act on all of the desktop, or on the monitor --screen chose.
   std::optional<zeltrak::input::OneMonitorDesktop> oneMonitor;
   if (options.screen != 0) {
@@ -117,7 +125,7 @@ int RunWindows(const zeltrak::osc::RegionalSettings& settings,
     tray = std::make_unique<zeltrak::ui::qt::TrayIcon>(mainWindow);
     mainWindow.SetTrayPresent(true);
     QApplication::setQuitOnLastWindowClosed(false);
-    // The Mappings window connects here: tray->SetMappingsHook([&] { ... });
+    tray->SetMappingsHook([&mainWindow] { mainWindow.ShowMappingsWindow(); });
   }
   zeltrak::ui::qt::KeycodesWindow keycodes;
   zeltrak::ui::qt::AsciiWindow ascii;

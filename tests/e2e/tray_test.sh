@@ -23,7 +23,7 @@ open_tray_menu
 items=$(tray_menu_items)
 check "the menu's items" "menu item|Show window|enabled
 menu item|Cursorcontrol|enabled
-menu item|Mappings|
+menu item|Mappings|enabled
 separator||
 menu item|Quit|enabled" "$items"
 

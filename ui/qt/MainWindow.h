@@ -32,6 +32,7 @@ class SenderQuestion;
 class SendersWindow;
 class LogTextView;
 class TraySettingsWindow;
+class MappingsWindow;
 class WheelWatcher;
 struct MainWindowAccess;
 
@@ -57,6 +58,8 @@ class MainWindow final : public QWidget, private window::WindowView {
   void SetTrayPresent(bool present);
   // Shown again from the tray: as the user left it, raised and active.
   void ShowFromTray();
+  // Opens the Mappings window, or brings the open one to the top (its button, the tray).
+  void ShowMappingsWindow();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -102,6 +105,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   // Watches on the UDP sockets the GUI thread reads while it keeps up (children of the window).
   std::vector<QSocketNotifier*> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
+  // Made at its first show; gone before the model it reads.
+  std::unique_ptr<MappingsWindow> mappingsWindow_;
+  QPushButton* mappingsButton_ = nullptr;
   bool placeReported_ = false;
   QCheckBox* stopSwitch_ = nullptr;
   QLineEdit* stopShortcut_ = nullptr;

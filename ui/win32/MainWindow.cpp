@@ -131,6 +131,9 @@ MainWindow::~MainWindow() {
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
   }
+  for (HFONT font : fitted_) {
+    if (font != nullptr) DeleteObject(font);
+  }
 }
 
 void MainWindow::CreateControls(HINSTANCE instance) {
@@ -192,6 +195,7 @@ void MainWindow::ApplyDpi(int dpi) {
     if (font != nullptr) DeleteObject(font);
   }
   fonts_ = fonts;
+  FitCaptions();
   PlaceControls();
   InvalidateRect(window_, nullptr, TRUE);
 }
@@ -209,6 +213,26 @@ int MainWindow::TextWidth(Control control) const {
   SelectObject(dc, old);
   ReleaseDC(handle, dc);
   return size.cx;
+}
+
+void MainWindow::FitCaptions() {
+  for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
+    const window::ControlDesign& design = DesignAt(i);
+    if (design.kind != ControlKind::kCaption || !design.inFunctionGroup) continue;
+    // A pixel to spare, so that no stroke of the last character touches the edge.
+    const int room = Scaled(design.width) - 1;
+    HFONT fitted = nullptr;
+    // Down to 5 pixels at most: smaller than that is no text a user reads.
+    for (int size = DesignPixels(design.font) - 1; TextWidth(design.control) > room && size >= 5;
+         --size) {
+      HFONT smaller = CreateDesignFont(design.font, dpi_, size);
+      SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(smaller), FALSE);
+      if (fitted != nullptr) DeleteObject(fitted);
+      fitted = smaller;
+    }
+    if (fitted_[i] != nullptr) DeleteObject(fitted_[i]);
+    fitted_[i] = fitted;
+  }
 }
 
 void MainWindow::PlaceControls() {
