@@ -782,6 +782,28 @@ LRESULT MappingsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                             : GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_NEXTDLGCTL: {
+      // The keyboard's walk (a caption's mnemonic sends its caption here, then asks for the
+      // next): what the dialog manager does for dialogs, which this window's class is not.
+      HWND next = reinterpret_cast<HWND>(wParam);
+      if (LOWORD(lParam) == 0) next = GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+      if (next == nullptr) return 0;
+      SetFocus(next);
+      if ((SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+        SendMessageW(next, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the keyboard gets it back, the first the first
+      // time.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      } else {
+        SetFocus(lastFocus_ != nullptr && IsWindow(lastFocus_) ? lastFocus_ : Of(kSeenList));
+      }
+      return 0;
     case WM_CLOSE:
       Hide();
       return 0;

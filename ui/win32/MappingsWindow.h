@@ -78,6 +78,7 @@ class MappingsWindow {
   HWND beside_;
   HWND window_ = nullptr;
   bool placed_ = false;
+  HWND lastFocus_ = nullptr;  // the control that had the keyboard when the window was left
   HFONT font_ = nullptr;
   int dpi_ = 96;
   std::vector<HWND> controls_;  // by id, from the first

@@ -25,6 +25,8 @@
 //   win32_probe select-row TITLE ID ROW selects a list view's row as the user would
 //   win32_probe tick-row TITLE ID ROW on|off
 //                                       ticks or unticks a list view row's check box
+//   win32_probe focus TITLE             the id of the window's control that has the keyboard
+//                                       focus (0 for none)
 //   win32_probe input-log FILE          a window in front that logs its keys, characters,
 //                                       clicks and wheel turns to FILE until closed
 //   win32_probe end-session TITLE       tells the window the user logs off, as Windows does:
@@ -444,6 +446,14 @@ int main(int argc, char** argv) {
       SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
                           &answer);
     }
+    return 0;
+  }
+  if (command == "focus") {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+    const bool inside = thread.hwndFocus != nullptr && IsChild(window, thread.hwndFocus);
+    std::printf("%d\n", inside ? GetDlgCtrlID(thread.hwndFocus) : 0);
     return 0;
   }
   if (command == "place") return PrintOuterRect(window);
