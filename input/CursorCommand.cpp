@@ -171,7 +171,15 @@ void ApplyFixedCommand(const FixedCommand& fixed, const osc::ArgumentSlots& slot
   }
 }
 
+constexpr std::string_view kGeneralCommand = "CURSOR";
+
 }  // namespace
+
+std::vector<std::string_view> CursorCommandAddresses() {
+  std::vector<std::string_view> addresses{kGeneralCommand};
+  for (const FixedCommand& entry : kFixedCommands) addresses.push_back(entry.address);
+  return addresses;
+}
 
 void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                         const osc::MessageCounts& counts, const CursorSettings& settings,
@@ -183,7 +191,7 @@ void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots&
     ApplyFixedCommand(*fixed, slots, counts, start, desktop);
     return;
   }
-  if (!NamesCommand(upperAddress, "CURSOR")) return;
+  if (!NamesCommand(upperAddress, kGeneralCommand)) return;
 
   const std::int32_t x = Coordinate(settings.sourceX, &CursorPoint::x, start, slots, counts,
                                     &DesktopInput::ScreenWidth, desktop);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "input/DesktopInput.h"
 #include "osc/ArgumentSlots.h"
@@ -23,6 +24,9 @@ struct CursorSettings {
   int sourceY = 1;             // the Y source
   int sourceLeft = 5;          // the left button's source
 };
+
+// Every address the cursor commands take, without the leading slash (which is optional).
+std::vector<std::string_view> CursorCommandAddresses();
 
 void ApplyCursorCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                         const osc::MessageCounts& counts, const CursorSettings& settings,

@@ -33,22 +33,14 @@ std::string_view Trim(std::string_view piece) {
   return piece;
 }
 
-void SendKey(std::string_view entry, KeyAction action, DesktopInput& desktop) {
-  // The value counts whether or not the whole entry was a number.
-  const std::int32_t code = ConvertInteger(entry).value;
-  const auto wideCode = static_cast<std::uint32_t>(code);
-  const std::uint32_t scanCode = desktop.MapVirtualKeyToScanCode(wideCode);
-  desktop.KeybdEvent(static_cast<std::uint8_t>(wideCode & 0xFFu),
-                     static_cast<std::uint8_t>(scanCode & 0xFFu), action);
-}
-
-// Walks the code list in place, piece by piece between the "+" signs, in the order written.
-void SendCodeList(std::string_view codeList, KeyAction action, DesktopInput& desktop) {
+// The code of each piece of the code list, between the "+" signs, in the order written.
+template <typename Send>
+void ForEachCode(std::string_view codeList, Send&& send) {
   while (!codeList.empty()) {
     const std::size_t plus = codeList.find('+');
-    const std::string_view piece = codeList.substr(0, plus);
-    const std::string_view entry = Trim(piece);
-    if (!entry.empty()) SendKey(entry, action, desktop);
+    const std::string_view entry = Trim(codeList.substr(0, plus));
+    // The value counts whether or not the whole entry was a number.
+    if (!entry.empty()) send(static_cast<std::uint32_t>(ConvertInteger(entry).value));
     if (plus == std::string_view::npos) break;
     codeList.remove_prefix(plus + 1);
   }
@@ -62,8 +54,28 @@ void ApplyKeyCommand(std::string_view upperAddress, DesktopInput& desktop) {
     // The one character after the prefix is skipped, whatever it is.
     const std::size_t start = test.prefix.size() + 1;
     if (start >= upperAddress.size()) continue;
-    SendCodeList(upperAddress.substr(start, kCodeListLength), test.action, desktop);
+    // Walked in place: the hot path keeps no list.
+    ForEachCode(upperAddress.substr(start, kCodeListLength),
+                [&](std::uint32_t code) { SendKeyCode(code, test.action, desktop); });
   }
+}
+
+std::vector<std::string_view> KeyCommandPrefixes() {
+  std::vector<std::string_view> prefixes;
+  for (const KeyPrefix& entry : kKeyPrefixes) prefixes.push_back(entry.prefix);
+  return prefixes;
+}
+
+std::vector<std::uint32_t> KeyCodesOf(std::string_view codeList) {
+  std::vector<std::uint32_t> codes;
+  ForEachCode(codeList, [&](std::uint32_t code) { codes.push_back(code); });
+  return codes;
+}
+
+void SendKeyCode(std::uint32_t code, KeyAction action, DesktopInput& desktop) {
+  const std::uint32_t scanCode = desktop.MapVirtualKeyToScanCode(code);
+  desktop.KeybdEvent(static_cast<std::uint8_t>(code & 0xFFu),
+                     static_cast<std::uint8_t>(scanCode & 0xFFu), action);
 }
 
 }  // namespace zeltrak::input

@@ -6,10 +6,12 @@
 // Cursorcontrol is ticked. Handling a message allocates nothing.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "input/AddressFilter.h"
 #include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
 #include "input/MappingDefinition.h"
@@ -36,12 +38,36 @@ class MappingStage {
   // One message, while the slots and counts hold its arguments (counts.TypeTags says their
   // order). Returns the index (in the list given to SetMappings) of the last mapping that acted
   // on it, if any did.
-  std::optional<std::size_t> Apply(std::string_view upperAddress, const osc::ArgumentSlots& slots,
+  std::optional<std::size_t> Apply(std::string_view upperAddress, const osc::ArgumentSlots& argumentSlots,
                                    const osc::MessageCounts& counts,
-                                   const CursorSettings& settings, DesktopInput& desktop);
+                                   const CursorSettings& settings, DesktopInput& desktop) {
+    // Inline, so traffic no mapping takes costs a few loads and no call.
+    if (empty_) return std::nullopt;
+    if (!settings.cursorControl) {
+      Pause();
+      return std::nullopt;
+    }
+    if (!filter_.MayMatch(upperAddress)) return std::nullopt;
+    return ApplyMatched(upperAddress, argumentSlots, counts, desktop);
+  }
 
   // Whether any enabled mapping is loaded (a cheap test for the hot path).
-  bool Empty() const;
+  bool Empty() const { return empty_; }
+
+ private:
+  struct Table;
+
+  // While Cursorcontrol is unticked nothing acts; once it is ticked again the mappings start
+  // anew (except what they hold), so what moved meanwhile does not scroll all at once.
+  void Pause();
+  std::optional<std::size_t> ApplyMatched(std::string_view upperAddress,
+                                          const osc::ArgumentSlots& argumentSlots,
+                                          const osc::MessageCounts& counts,
+                                          DesktopInput& desktop);
+
+  std::unique_ptr<Table> table_;
+  AddressFilter filter_;
+  bool empty_ = true;
 };
 
 }  // namespace zeltrak::input

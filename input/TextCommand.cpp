@@ -8,7 +8,7 @@ namespace zeltrak::input {
 void ApplyTextCommand(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                       const osc::MessageCounts& counts, DesktopInput& desktop) {
   // Only a string of this very message is typed: an old one would be typed again.
-  if (counts.StringCount < 1 || !NamesCommand(upperAddress, "KEY/TEXT")) return;
+  if (counts.StringCount < 1 || !NamesCommand(upperAddress, kTextCommandAddress)) return;
   const std::u32string text = TypableCharacters(slots.StringSlots[0], kMostTypedCharacters);
   if (!text.empty()) desktop.TypeText(text);
 }

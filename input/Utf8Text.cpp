@@ -46,6 +46,12 @@ bool Typable(char32_t c) {
 
 std::u32string TypableCharacters(std::string_view bytes, std::size_t most) {
   std::u32string text;
+  TypableCharactersInto(text, bytes, most);
+  return text;
+}
+
+void TypableCharactersInto(std::u32string& text, std::string_view bytes, std::size_t most) {
+  text.clear();
   while (!bytes.empty() && text.size() < most) {
     const Decoded decoded = DecodeOne(bytes);
     if (decoded.length == 0) {
@@ -55,7 +61,6 @@ std::u32string TypableCharacters(std::string_view bytes, std::size_t most) {
     if (Typable(decoded.character)) text.push_back(decoded.character);
     bytes.remove_prefix(decoded.length);
   }
-  return text;
 }
 
 }  // namespace zeltrak::input

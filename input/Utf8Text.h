@@ -13,5 +13,8 @@ namespace zeltrak::input {
 // At most `most` characters, in order. Control characters other than tab and line feed are
 // left out: they have no text to type.
 std::u32string TypableCharacters(std::string_view bytes, std::size_t most);
+// The same into `text`, which is cleared first: a caller that keeps its buffer reserved types
+// without touching the heap.
+void TypableCharactersInto(std::u32string& text, std::string_view bytes, std::size_t most);
 
 }  // namespace zeltrak::input

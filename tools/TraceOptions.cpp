@@ -81,7 +81,8 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
     }
     const bool takesValue = argument == "--port" || argument == "--from" || argument == "--bind" ||
                             argument == "--allow" || argument == "--screen" || argument == "--x" ||
-                            argument == "--y" || argument == "--left";
+                            argument == "--y" || argument == "--left" ||
+                            argument == "--mappings";
     if (takesValue && !valueInline) {
       if (i + 1 == arguments.size()) return fail(argument + " needs a value");
       value = arguments[++i];
@@ -125,6 +126,9 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
     } else if (argument == "--screen") {
       if (!ParseScreen(value, options)) return fail("bad screen size '" + value + "' (WxH)");
       options.screenGiven = true;
+    } else if (argument == "--mappings") {
+      if (value.empty()) return fail("--mappings needs a file");
+      options.mappingsFile = value;
     } else if (argument == "--x" || argument == "--y" || argument == "--left") {
       const int index = SourceIndexOf(value);
       if (index < -1) {
@@ -148,6 +152,7 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
   }
   if (options.fromGiven && options.files.empty()) return fail("--from needs files to read");
   if (options.live && !options.actions) return fail("--live needs --actions");
+  if (!options.mappingsFile.empty() && !options.actions) return fail("--mappings needs --actions");
   if (options.live && options.screenGiven) {
     return fail("--screen applies without --live; live, the desktop's own size counts");
   }
@@ -184,11 +189,14 @@ Options:
   --y SOURCE        Y source for --actions (default "Float 2")
   --left SOURCE     left-button source for --actions (default "Int 1")
                     SOURCE is "Float 1" to "Float 5", "Int 1" to "Int 5" or none
+  --mappings FILE   with --actions, the calls of this mapping file's mappings too, after
+                    the commands' (a controller's own addresses; see the README)
   --help            show this text
   --version         show the version
 
 Exit status: 0 when done or interrupted (SIGINT, SIGTERM), 1 when a file cannot be read or
-the port cannot be bound, 2 on a bad command line or --live in a build without a desktop.
+the port cannot be bound, 2 on a bad command line, a mapping file that cannot be read or is
+invalid, or --live in a build without a desktop.
 )";
 }
 

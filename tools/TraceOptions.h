@@ -29,6 +29,8 @@ struct TraceOptions {
   int sourceX = 0;
   int sourceY = 1;
   int sourceLeft = 5;
+  // --mappings FILE: the mapping file whose mappings the actions include.
+  std::string mappingsFile;
   bool help = false;
   bool version = false;
 };

@@ -57,13 +57,23 @@ ActionPrinter::ActionPrinter(LineBuffer& out, bool print, const input::CursorSet
   if (live != nullptr) live_.emplace(*live, desktop_);
 }
 
+input::DesktopInput& ActionPrinter::Desktop() {
+  return live_ ? static_cast<input::DesktopInput&>(*live_) : desktop_;
+}
+
+void ActionPrinter::SetMappings(const std::vector<input::MappingDefinition>& mappings) {
+  mappings_.SetMappings(mappings, Desktop());
+  desktop_.ClearCalls();
+}
+
 void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                                   const osc::MessageCounts& counts) {
   if (!print_) return;
   // Only this message's calls are kept; the cursor position carries over.
   desktop_.ClearCalls();
-  input::DesktopInput& desktop = live_ ? static_cast<input::DesktopInput&>(*live_) : desktop_;
+  input::DesktopInput& desktop = Desktop();
   input::ApplyCommands(upperAddress, slots, counts, settings_, desktop);
+  if (!mappings_.Empty()) mappings_.Apply(upperAddress, slots, counts, settings_, desktop);
   desktop.Flush();
   for (const input::DesktopCall& call : desktop_.Calls()) {
     if (call.IsAction()) out_.WriteOwnLine(call.ToString());

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/CursorCommand.h"
+#include "input/MappingStage.h"
 #include "input/recording/RecordingDesktop.h"
 #include "osc/ArgumentSlots.h"
 #include "tools/LiveDesktop.h"
@@ -43,8 +45,8 @@ class LineBuffer {
 // the code page leaves unassigned, which decode to C1 controls.
 bool IsTerminalControl(unsigned char byte);
 
-// With `print` set, runs the cursor and key commands on a recording desktop and writes the
-// calls they made; without, does nothing. Given a `live` desktop, the commands act on it, it
+// With `print` set, runs the cursor and key commands, then the mappings given, on a recording
+// desktop and writes the calls they made; without, does nothing. Given a `live` desktop, the commands act on it, it
 // answers their questions, and the calls written are the ones it was given.
 class ActionPrinter {
  public:
@@ -52,15 +54,21 @@ class ActionPrinter {
                 std::int32_t screenWidth, std::int32_t screenHeight,
                 input::DesktopInput* live = nullptr);
 
+  // The mappings the messages drive after the commands, as in the window.
+  void SetMappings(const std::vector<input::MappingDefinition>& mappings);
+
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                      const osc::MessageCounts& counts);
 
  private:
+  input::DesktopInput& Desktop();
+
   LineBuffer& out_;
   bool print_;
   input::CursorSettings settings_;
   input::RecordingDesktop desktop_;
   std::optional<LiveDesktop> live_;
+  input::MappingStage mappings_;
 };
 
 }  // namespace zeltrak::tools

@@ -29,13 +29,21 @@ class WindowModel::Sink {
   WindowModel& model_;
 };
 
-// Every message goes to the commands with the settings as they stand right now.
+// Every message goes to the commands with the settings as they stand right now, then to the
+// mappings, if any are loaded.
 class WindowModel::Stage {
  public:
   explicit Stage(WindowModel& model) : model_(model) {}
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& argumentSlots,
                      const osc::MessageCounts& counts) {
+    model_.mappingsModel_.Record(upperAddress, argumentSlots, counts);
     input::ApplyCommands(upperAddress, argumentSlots, counts, model_.cursor_, model_.desktop_);
+    if (model_.mappings_.Empty()) return;
+    if (const auto acted = model_.mappings_.Apply(upperAddress, argumentSlots, counts,
+                                                  model_.cursor_, model_.desktop_)) {
+      model_.mappingActivity_.last = acted;
+      ++model_.mappingActivity_.acts;
+    }
   }
 
  private:
@@ -53,7 +61,10 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
       language_(options.language),
       settingsStore_(options.settingsStore),
       listenerObserver_(std::move(options.listenerObserver)),
-      monitor_(options.monitor) {
+      monitor_(options.monitor),
+      mappingsModel_(mappings_, desktop_, mappingActivity_, options.language,
+                     MappingsPlaces{std::move(options.mappingsPath), options.mappingsGiven,
+                                    std::move(options.presetsFolder)}) {
   if (settingsStore_ != nullptr) {
     if (options.resetSettings) settingsStore_->Forget();
     remembered_ = ReadRemembered(*settingsStore_);
@@ -66,6 +77,7 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
   cursor_.sourceX = -1;
   cursor_.sourceY = -1;
   cursor_.sourceLeft = -1;
+  mappingsModel_.Load();
   server_->SetDefaultPort(options.defaultPort);
   server_->SetWake([this] { view_.WakeForDatagrams(); });
   if (view_.CanWatchSockets()) {
@@ -93,6 +105,11 @@ void WindowModel::Start() {
   view_.SetSwitch(Control::kCursorControl, cursor_.cursorControl);
   view_.SetSwitch(Control::kMonitor, monitor_);
   Guarded([this] { StartSteps(); });
+  // A mapping file that is not used is said once, where the user looks.
+  if (!mappingsModel_.FileNote().empty()) {
+    log_.AddLine(mappingsModel_.FileNote(), true);
+    log_.Schedule();
+  }
 }
 
 template <typename Handler>

@@ -16,6 +16,7 @@
 
 #include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
+#include "input/MappingStage.h"
 #include "input/ReleasingDesktop.h"
 #include "locale/UserLanguage.h"
 #include "net/SenderFilter.h"
@@ -24,6 +25,7 @@
 #include "osc/RegionalSettings.h"
 #include "window/Layout.h"
 #include "window/LogView.h"
+#include "window/MappingsModel.h"
 #include "window/MonitorLog.h"
 #include "window/Settings.h"
 #include "window/WindowView.h"
@@ -40,6 +42,12 @@ inline constexpr auto& kSourceItems = input::kSourceNames;
 inline constexpr int kDefaultXSource = 0;     // "Float 1"
 inline constexpr int kDefaultYSource = 1;     // "Float 2"
 inline constexpr int kDefaultLeftSource = 5;  // "Int 1"
+
+// Which mapping acted last, and how often any has: read by polling, so a flood costs nothing more.
+struct MappingActivity {
+  std::optional<std::size_t> last;  // its index in the list the table was given
+  std::uint64_t acts = 0;
+};
 
 // How often the view's status timer calls RefreshStatus.
 inline constexpr int kStatusIntervalMs = 1000;
@@ -71,6 +79,11 @@ struct WindowOptions {
   bool monitorGiven = false;
   // Forget what was remembered before reading it (--reset-settings).
   bool resetSettings = false;
+  // The mapping file (the remembered one, or --mappings FILE when mappingsGiven) and the
+  // presets' folder; an empty path keeps the mappings for the run only.
+  std::string mappingsPath;
+  bool mappingsGiven = false;
+  std::string presetsFolder;
 };
 
 class WindowModel {
@@ -134,6 +147,14 @@ class WindowModel {
   osc::ArgumentSlots& Slots() { return slots_; }
   // What Zeltrak pressed and still holds.
   std::size_t HeldCount() const { return desktop_.HeldCount(); }
+  // The mappings, after the designed commands. Give it its list with
+  // MappingTable().SetMappings(list, MappingDesktop()), so what the old list held is let go
+  // through the desktop that releases at End.
+  input::MappingStage& MappingTable() { return mappings_; }
+  input::DesktopInput& MappingDesktop() { return desktop_; }
+  const MappingActivity& MappingsActivity() const { return mappingActivity_; }
+  // The Mappings window's model: the addresses seen, the mapping file and its changes.
+  MappingsModel& Mappings() { return mappingsModel_; }
 
  private:
   class Sink;
@@ -172,6 +193,9 @@ class WindowModel {
   std::function<void(int)> listenerObserver_;
   bool monitor_;
   input::CursorSettings cursor_;
+  input::MappingStage mappings_;
+  MappingActivity mappingActivity_;
+  MappingsModel mappingsModel_;
   bool wheelSeen_ = false;
   // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
   bool cursorFailureReported_ = false;

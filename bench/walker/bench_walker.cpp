@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "input/CommandStage.h"
+#include "input/MappingStage.h"
 #include "osc/DatagramWalker.h"
 
 namespace {
@@ -43,7 +45,14 @@ const Bytes kBundle = Cat({Padded("#bundle"),
                            Padded("/key/down/65"),
                            {0x2C, 0, 0, 0}});
 
-const Bytes& Datagram(const std::string& name) { return name == "cursor" ? kCursor : kBundle; }
+// /zigsim/touch5 ,ff 0.5 0.5: a controller's address that none of the mappings below names.
+const Bytes kController = Cat({Padded("/zigsim/touch5"), Padded(",ff"),
+                               {0x3F, 0, 0, 0, 0x3F, 0, 0, 0}});
+
+const Bytes& Datagram(const std::string& name) {
+  if (name == "controller") return kController;
+  return name == "cursor" ? kCursor : kBundle;
+}
 
 // The monitor switch as a flag read in place: each question is a real load, since the flag
 // is volatile, as a switch another part of the program may flip.
@@ -87,6 +96,99 @@ class ZeltrakWalk {
   zeltrak::osc::ArgumentSlots slots_;
   BenchSink sink_;
   BenchHandler handler_;
+};
+
+// Answers every question at once and keeps nothing: what the desktop costs is not the stage's.
+class NullDesktop : public zeltrak::input::DesktopInput {
+ public:
+  zeltrak::input::CursorReading ReadCursorPos() override { return {true, {5, 5}, 0, {}}; }
+  void SetCursorPos(std::int32_t x, std::int32_t) override { benchmark::DoNotOptimize(x); }
+  void MouseEvent(zeltrak::input::MouseAction) override {}
+  void KeybdEvent(std::uint8_t key, std::uint8_t, zeltrak::input::KeyAction) override {
+    benchmark::DoNotOptimize(key);
+  }
+  std::uint32_t MapVirtualKeyToScanCode(std::uint32_t) override { return 30; }
+  std::int32_t ScreenWidth() override { return 1920; }
+  std::int32_t ScreenHeight() override { return 1080; }
+  std::int32_t MonitorCount() override { return 1; }
+  bool MouseWheelPresent() override { return true; }
+  void MouseWheel(zeltrak::input::ScrollAxis, std::int32_t) override {}
+  void TypeText(std::u32string_view) override {}
+  std::optional<zeltrak::input::DesktopRect> MonitorRect(std::int32_t) override { return {}; }
+};
+
+// A hundred mappings as a user with a few controllers would load them: TouchOSC's pages
+// (faders, toggles, push pads, the XY pad, multitoggles), its newer names, GyrOSC and ZIG SIM,
+// ten of them with wildcards.
+std::vector<zeltrak::input::MappingDefinition> HundredMappings() {
+  using zeltrak::input::MappingAction;
+  std::vector<zeltrak::input::MappingDefinition> mappings;
+  const auto add = [&](std::string address, MappingAction action) {
+    zeltrak::input::MappingDefinition mapping;
+    mapping.address = std::move(address);
+    mapping.action = action;
+    mapping.x = 1;
+    mapping.keys = "16+65";
+    mappings.push_back(std::move(mapping));
+  };
+  for (int i = 1; i <= 5; ++i) add("/1/fader" + std::to_string(i), MappingAction::kWheel);
+  for (int i = 1; i <= 4; ++i) add("/1/toggle" + std::to_string(i), MappingAction::kButton);
+  for (int i = 1; i <= 16; ++i) add("/2/push" + std::to_string(i), MappingAction::kKeys);
+  add("/3/xy", MappingAction::kCursor);
+  for (int i = 1; i <= 8; ++i) {
+    for (int j = 1; j <= 4; ++j) {
+      add("/4/multitoggle/" + std::to_string(i) + "/" + std::to_string(j), MappingAction::kButton);
+    }
+  }
+  add("/accxyz", MappingAction::kMove);
+  for (int i = 1; i <= 20; ++i) add("/fader" + std::to_string(i), MappingAction::kWheel);
+  for (int i = 1; i <= 11; ++i) add("/button" + std::to_string(i), MappingAction::kButton);
+  add("/gyrosc/gyro", MappingAction::kMove);
+  for (const char* pattern : {"/*/accel", "/*/gyro", "/*/touch0?", "/*/compass", "/*/quaternion",
+                              "/gyrosc/button*", "/5/push*", "/6/rotary?", "/xy?", "/page?/xy"}) {
+    add(pattern, MappingAction::kMove);
+  }
+  return mappings;
+}
+
+// The window's road from the walker on: the designed commands, then the mappings if any are
+// loaded, with Cursorcontrol ticked so both are asked.
+class CommandHandler {
+ public:
+  explicit CommandHandler(bool hundred) {
+    if (hundred) mappings_.SetMappings(HundredMappings(), desktop_);
+  }
+  void HandleMessage(std::string_view address, const zeltrak::osc::ArgumentSlots& slots,
+                     const zeltrak::osc::MessageCounts& counts) {
+    zeltrak::input::ApplyCommands(address, slots, counts, settings_, desktop_);
+    if (mappings_.Empty()) return;
+    benchmark::DoNotOptimize(mappings_.Apply(address, slots, counts, settings_, desktop_));
+  }
+  std::size_t Loaded() const { return mappings_.Empty() ? 0 : 100; }
+
+ private:
+  NullDesktop desktop_;
+  zeltrak::input::MappingStage mappings_;
+  zeltrak::input::CursorSettings settings_{true, 0, 1, 5};
+};
+
+// The walk, monitor off, with the commands and no mapping or a hundred of them that the
+// datagram's addresses do not name.
+class MappedWalk {
+ public:
+  MappedWalk(const Bytes& bytes, bool hundred) : bytes_(bytes), sink_(false), handler_(hundred) {}
+  bool Once() {
+    zeltrak::osc::DatagramStream stream(bytes_.data(), bytes_.size());
+    walker_.Walk(stream, {"10.0.0.5", 9000}, slots_, sink_, handler_);
+    return true;
+  }
+
+ private:
+  const Bytes& bytes_;
+  zeltrak::osc::DatagramWalker walker_;
+  zeltrak::osc::ArgumentSlots slots_;
+  BenchSink sink_;
+  CommandHandler handler_;
 };
 
 void ReadLoMessage(lo_message message) {
@@ -241,12 +343,16 @@ int CountOnly(long count, const std::string& name) {
   const auto slash = name.find('/');
   const std::string datagram = name.substr(0, slash);
   const std::string contender = slash == std::string::npos ? "" : name.substr(slash + 1);
-  if (datagram != "cursor" && datagram != "bundle") return 1;
+  if (datagram != "cursor" && datagram != "bundle" && datagram != "controller") return 1;
   const Bytes& bytes = Datagram(datagram);
   if (contender == "zeltrak_monitor_off")
     Count<ZeltrakWalk>(bytes, count, false);
   else if (contender == "zeltrak_monitor_on")
     Count<ZeltrakWalk>(bytes, count, true);
+  else if (contender == "mappings_none")
+    Count<MappedWalk>(bytes, count, false);
+  else if (contender == "mappings_100")
+    Count<MappedWalk>(bytes, count, true);
   else if (contender == "liblo")
     Count<LibloDecode>(bytes, count);
   else if (contender == "oscpack")
@@ -260,8 +366,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
     if (CountOnly(std::atol(argv[1] + 8), argv[2]) == 0) return 0;
     std::fprintf(stderr,
-                 "usage: bench_walker --count=N {cursor,bundle}/{zeltrak_monitor_off,"
-                 "zeltrak_monitor_on,liblo,oscpack}\n");
+                 "usage: bench_walker --count=N {cursor,bundle,controller}/{zeltrak_monitor_off,"
+                 "zeltrak_monitor_on,mappings_none,mappings_100,liblo,oscpack}\n");
     return 1;
   }
   for (const char* datagram : {"cursor", "bundle"}) {
@@ -275,6 +381,14 @@ int main(int argc, char** argv) {
                                  [&bytes](auto& s) { Run<LibloDecode>(s, bytes); });
     benchmark::RegisterBenchmark((d + "/oscpack").c_str(),
                                  [&bytes](auto& s) { Run<OscpackDecode>(s, bytes); });
+  }
+  for (const char* datagram : {"cursor", "bundle", "controller"}) {
+    const std::string d = datagram;
+    const Bytes& bytes = Datagram(d);
+    benchmark::RegisterBenchmark((d + "/mappings_none").c_str(),
+                                 [&bytes](auto& s) { Run<MappedWalk>(s, bytes, false); });
+    benchmark::RegisterBenchmark((d + "/mappings_100").c_str(),
+                                 [&bytes](auto& s) { Run<MappedWalk>(s, bytes, true); });
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -302,6 +416,10 @@ int main(int argc, char** argv) {
     ratio(datagram, "liblo / monitor off", "liblo", "zeltrak_monitor_off", 6, true);
     ratio(datagram, "oscpack / monitor off", "oscpack", "zeltrak_monitor_off", 1.5, true);
     ratio(datagram, "monitor on / liblo", "zeltrak_monitor_on", "liblo", 3, false);
+  }
+  // Unmapped traffic: the commands' walk with a hundred mappings loaded beside it with none.
+  for (const char* datagram : {"cursor", "bundle", "controller"}) {
+    ratio(datagram, "100 mappings / none", "mappings_100", "mappings_none", 1.1, false);
   }
   return allMet ? 0 : 2;
 }

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "input/CommandStage.h"
 #include "input/CursorCommand.h"
+#include "input/MappingStage.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -69,6 +71,74 @@ TEST(HotPathAllocationTest, CommandsAllocateNothing) {
 
   EXPECT_EQ(after - before, 0);
   EXPECT_EQ(desktop.calls, 2 + 1 + 1 + 2 + 2 + 1 + 1 + 1 + 1);  // the commands really ran
+}
+
+TEST(HotPathAllocationTest, MappedMessagesAllocateNothing) {
+  CountingDesktop desktop;
+  MappingStage stage;
+  std::vector<MappingDefinition> mappings(8);
+  mappings[0].address = "/3/xy";  // cursor, both axes
+  mappings[0].x = 1;
+  mappings[0].y = 2;
+  mappings[1].address = "/1/TOUCH?";  // cursor, one axis: reads the cursor
+  mappings[1].y = 1;
+  mappings[2].address = "/*/accel";
+  mappings[2].action = MappingAction::kMove;
+  mappings[2].x = 1;
+  mappings[2].y = 2;
+  mappings[2].smoothing = 0.5;
+  mappings[3].address = "/2/push1";
+  mappings[3].action = MappingAction::kButton;
+  mappings[4].address = "/2/push2";
+  mappings[4].action = MappingAction::kKeys;
+  mappings[4].keys = "16+65";
+  mappings[5].address = "/1/fader2";
+  mappings[5].action = MappingAction::kWheel;
+  mappings[6].address = "/say";
+  mappings[6].action = MappingAction::kText;  // types the message's string
+  mappings[7].address = "/say/*";
+  mappings[7].action = MappingAction::kText;
+  mappings[7].text = "hello";
+  stage.SetMappings(mappings, desktop);
+
+  osc::ArgumentSlots slots;
+  slots.FloatSlots[0] = 0.25f;
+  slots.FloatSlots[1] = 0.75f;
+  slots.IntSlots[0] = 1;
+  slots.StringSlots[0] = "a string longer than any short-string buffer holds";
+  const CursorSettings settings{true, 0, 1, 5};
+  struct Message {
+    const char* address;
+    osc::MessageCounts counts;
+  };
+  const Message messages[] = {
+      {"/3/XY", {2, 0, 0, ",ff"}},
+      {"/1/TOUCH1", {1, 0, 0, ",f"}},
+      {"/ZIGSIM-0123456789ABCDEF/ACCEL", {2, 0, 0, ",ff"}},
+      {"/2/PUSH1", {0, 0, 0, ",T"}},
+      {"/2/PUSH1", {0, 0, 0, ",F"}},
+      {"/2/PUSH2", {0, 0, 0, ",T"}},
+      {"/2/PUSH2", {0, 0, 0, ",F"}},
+      {"/1/FADER2", {1, 0, 0, ",f"}},
+      {"/1/FADER2", {0, 1, 0, ",i"}},
+      {"/SAY", {0, 0, 1, ",s"}},
+      {"/SAY/NOW", {0, 0, 0, ","}},
+      {"/UNMAPPED/ADDRESS/LONGER/THAN/ANY/SHORT/STRING", {2, 0, 0, ",ff"}},
+  };
+  int acted = 0;
+
+  const long before = allocations.load();
+  for (const Message& message : messages) {
+    if (stage.Apply(message.address, slots, message.counts, settings, desktop)) ++acted;
+  }
+  const long after = allocations.load();
+
+  EXPECT_EQ(after - before, 0);
+  // Every message but the wheel's first (which finds where the fader stands) and the
+  // unmapped one acted.
+  EXPECT_EQ(acted, 10);
+  // Three cursor moves, press and release, two keys down and up, a scroll, two typings.
+  EXPECT_EQ(desktop.calls, 3 + 2 + 4 + 1 + 2);
 }
 
 }  // namespace

@@ -77,5 +77,41 @@ INSTANTIATE_TEST_SUITE_P(Messages, LiveActionsTest, testing::ValuesIn(kCases),
                            return std::string(param.param.name);
                          });
 
+// The mappings act after the commands on the same desktop, and their calls are printed with
+// the commands'.
+TEST(MappedActionsTest, PrintsTheCallsOfMappedTraffic) {
+  LineBuffer out(false);
+  ActionPrinter printer(out, true, input::CursorSettings{true, 0, 1, 5}, 1920, 1080);
+  std::vector<input::MappingDefinition> mappings(2);
+  mappings[0].address = "/3/xy";
+  mappings[0].x = 1;
+  mappings[0].y = 2;
+  mappings[1].address = "/cursor/x";  // a command's address: left to the command
+  mappings[1].action = input::MappingAction::kButton;
+  printer.SetMappings(mappings);
+
+  const auto send = [&](std::string_view address, std::vector<float> floats) {
+    osc::ArgumentSlots slots;
+    osc::MessageCounts counts;
+    for (const float value : floats) slots.FloatSlots[counts.FloatCount++] = value;
+    std::string tags(1, ',');
+    tags.append(floats.size(), 'f');
+    counts.TypeTags = tags;
+    printer.HandleMessage(address, slots, counts);
+  };
+  send("/3/XY", {0.25f, 0.75f});
+  send("/CURSOR/X", {0.5f});
+  send("/3/XYZ", {0.5f, 0.5f});
+
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  ASSERT_TRUE(out.FlushTo(captured));
+  std::rewind(captured);
+  std::string printed(256, '\0');
+  printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
+  std::fclose(captured);
+  EXPECT_EQ(printed, "SetCursorPos(480, 810)\nSetCursorPos(960, 810)\n");
+}
+
 }  // namespace
 }  // namespace zeltrak::tools

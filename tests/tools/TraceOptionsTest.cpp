@@ -47,6 +47,19 @@ TEST(TraceOptionsTest, LiveGoesWithActions) {
   EXPECT_FALSE(ParseTraceOptions({"--actions", "a.osc"}).options.live);
 }
 
+TEST(TraceOptionsTest, MappingsGoWithActions) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--actions", "--mappings", "touch.json", "a.osc"},
+        std::vector<std::string>{"--mappings=touch.json", "--actions"}}) {
+    const ParsedOptions parsed = ParseTraceOptions(arguments);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.mappingsFile, "touch.json");
+  }
+  EXPECT_EQ(ParseTraceOptions({"--mappings", "touch.json"}).error, "--mappings needs --actions");
+  EXPECT_EQ(ParseTraceOptions({"--actions", "--mappings"}).error, "--mappings needs a value");
+  EXPECT_EQ(ParseTraceOptions({"--actions", "--mappings="}).error, "--mappings needs a file");
+}
+
 TEST(TraceOptionsTest, PortsAsSetPortReadsThem) {
   struct {
     const char* text;

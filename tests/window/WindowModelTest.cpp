@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +26,9 @@
 #include "tests/window/RecordingView.h"
 #include "window/ErrorBoxRule.h"
 #include "window/WindowModel.h"
+
+// The mapping cases name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace zeltrak::window::test {
 namespace {
@@ -362,6 +368,68 @@ TEST_F(WindowModelTest, EndStopsListeningAndReleasesWhatZeltrakHolds) {
   EXPECT_EQ(told, (std::vector<int>{port, 0}));
   model->End();  // once only
   EXPECT_EQ(told.size(), 2u);
+}
+
+TEST_F(WindowModelTest, MappingsActAfterTheCommandsAndAreReleasedAtTheEnd) {
+  WindowOptions options;
+  options.cursorControl = true;
+  Open(std::move(options));
+  // The same button from a command and from a mapping on one address each; a mapping on a
+  // command's own address stays out of the table.
+  model->MappingTable().SetMappings(
+      {{.address = "/2/push1", .action = input::MappingAction::kButton,
+        .button = input::MouseButton::Right},
+       {.address = "/cursor/right", .action = input::MappingAction::kButton},
+       {.address = "/*/push1", .action = input::MappingAction::kKeys, .keys = "65"}},
+      model->MappingDesktop());
+  EXPECT_EQ(model->MappingsActivity().acts, 0u);
+
+  sender.SendTo(port, Concat({OscString("/CURSOR/RIGHT/DOWN"), OscString(",")}));
+  sender.SendTo(port, Concat({OscString("/2/push1"), OscString(",f"), {0x3F, 0x80, 0, 0}}));
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 3; }));
+  EXPECT_EQ(model->MappingsActivity().last, std::optional<std::size_t>{2});
+  EXPECT_EQ(model->MappingsActivity().acts, 1u);
+
+  model->End();
+  EXPECT_EQ(Actions(desktop),
+            (std::vector<std::string>{"mouse_event(MOUSEEVENTF_RIGHTDOWN)",
+                                      "mouse_event(MOUSEEVENTF_RIGHTDOWN)",
+                                      "keybd_event(65, 30, 0)",
+                                      "keybd_event(65, 30, KEYEVENTF_KEYUP)",
+                                      "mouse_event(MOUSEEVENTF_RIGHTUP)"}));
+}
+
+TEST_F(WindowModelTest, AnInvalidMappingFileIsSaidOnceAndLeftAsItIs) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "window-map-XXXXXX").string();
+  const std::string folder = mkdtemp(pattern.data());
+  const std::string path = folder + "/mappings.json";
+  const std::string broken = "{\"mappings\": [{\"address\": \"/2/push1\", \"action\": 5}]}";
+  std::ofstream(path, std::ios::binary) << broken;
+  WindowOptions options;
+  options.mappingsPath = path;
+  Open(std::move(options));
+  const std::string note = model->Mappings().FileNote();
+  ASSERT_FALSE(note.empty());
+  EXPECT_NE(note.find(path + ", line 1, column 39: \"action\" must be a string"), std::string::npos)
+      << note;
+  ASSERT_TRUE(RunUntil([&] { return view.log.find(note) != std::string::npos; }));
+
+  // Every message is listed, with Cursorcontrol unticked too; the note stays the one.
+  ASSERT_TRUE(SendAndWaitForLines(port, Concat({OscString("/2/push1"), OscString(",f"),
+                                                {0x3F, 0x80, 0, 0}}),
+                                  4));
+  ASSERT_EQ(model->Mappings().Seen().size(), 1u);
+  EXPECT_EQ(model->Mappings().Seen()[0].address, "/2/PUSH1");
+  EXPECT_EQ(model->Mappings().Seen()[0].lastValues, "1");
+  ASSERT_FALSE(model->Mappings().Add(
+      {.address = "/2/push1", .action = input::MappingAction::kButton}));
+  model->End();
+  EXPECT_EQ(view.log.find(note), view.log.rfind(note));
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), broken);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(WindowModelTest, ReferenceWindowsArePlacedAtTheirFirstShowOnly) {
