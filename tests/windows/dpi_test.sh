@@ -15,8 +15,8 @@ set_dpi() {
   fi
 }
 trap 'set_dpi 96; cleanup' EXIT
-# Set Port, the port entry, Cursorcontrol, Keycodes: buttons, an entry and a check box.
-controls=("$ID_SET_PORT" "$ID_PORT_ENTRY" "$ID_CURSOR_CONTROL" 129)
+# Set Port, the port entry, Cursorcontrol, Keycodes, Mappings: buttons, an entry and a check box.
+controls=("$ID_SET_PORT" "$ID_PORT_ENTRY" "$ID_CURSOR_CONTROL" 129 "$ID_MAPPINGS")
 # sizes: the window's outer width and height, then each control's, one "W H" a line.
 sizes() {
   probe place Zeltrak | cut -d' ' -f3-

@@ -4,11 +4,13 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "ui/win32/Scale.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/WindowClass.h"
 #include "window/ErrorBoxRule.h"
+#include "window/MappingsLayout.h"
 #include "window/WindowModel.h"
 
 namespace zeltrak::ui::win32 {
@@ -19,6 +21,8 @@ using window::ControlKind;
 
 constexpr wchar_t kClassName[] = L"ZeltrakMain";
 constexpr int kFirstControlId = 100;
+// Controls added beside the designed ones take ids past the design's.
+constexpr int kMappingsButtonId = 200;
 constexpr UINT_PTR kStatusTimerId = 1;
 constexpr UINT kWakeMessage = WM_APP + 1;
 // The error box is captioned with the program's name, as a program without a title of its own.
@@ -96,6 +100,7 @@ MainWindow::MainWindow(HINSTANCE instance) {
 }
 
 MainWindow::~MainWindow() {
+  mappings_.reset();
   keycodes_.reset();
   ascii_.reset();
   if (window_ != nullptr) {
@@ -138,6 +143,12 @@ void MainWindow::CreateControls(HINSTANCE instance) {
   for (const Control group : {Control::kSourceGroup, Control::kFunctionGroup}) {
     SetWindowPos(Of(group), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  // In its own place beside the designed controls, in front of the group it stands in.
+  const std::wstring mappingsText = Wide(window::kMappingsButtonDesign.text);
+  mappingsButton_ = CreateWindowExW(
+      0, L"BUTTON", mappingsText.c_str(), StyleOf(ControlKind::kButton), 0, 0, 0, 0, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMappingsButtonId)), instance, nullptr);
+  SetWindowPos(mappingsButton_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int MainWindow::Scaled(int length) const { return win32::Scaled(length, dpi_); }
@@ -152,6 +163,9 @@ void MainWindow::ApplyDpi(int dpi) {
     const auto font = static_cast<std::size_t>(DesignAt(i).font);
     SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts[font]), FALSE);
   }
+  SendMessageW(mappingsButton_, WM_SETFONT,
+               reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
+               FALSE);
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
   }
@@ -211,6 +225,10 @@ void MainWindow::PlaceControls() {
     }
     SetWindowPos(controls_[i], nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  const window::AddedButtonDesign& mappings = window::kMappingsButtonDesign;
+  SetWindowPos(mappingsButton_, nullptr, Scaled(mappings.left),
+               Scaled(mappings.top + window::kSourceGroupHeight), Scaled(mappings.width),
+               Scaled(mappings.height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::Attach(window::WindowModel& model) { model_ = &model; }
@@ -265,6 +283,7 @@ void MainWindow::Run(int showCommand) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_MOUSEWHEEL) Guarded([this] { model_->WheelTurned(); });
+    if (mappings_ && mappings_->TakeDialogMessage(message)) continue;
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
         MoveFocusByTab(message.hwnd, GetKeyState(VK_SHIFT) < 0)) {
       continue;
@@ -274,22 +293,24 @@ void MainWindow::Run(int showCommand) {
   }
 }
 
-// Tab walks the designed order; inside the log a Tab is typed, as in any text editor.
+// Tab walks the designed order, with the Mappings button after the X-Coordinate list beside
+// it; inside the log a Tab is typed, as in any text editor.
 bool MainWindow::MoveFocusByTab(HWND focus, bool backwards) {
-  const auto& order = window::kTabOrder;
-  const auto at =
-      std::find_if(order.begin(), order.end(), [&](Control c) { return Of(c) == focus; });
-  if (at == order.end() || *at == Control::kLog) return false;
+  std::vector<HWND> order;
+  for (const Control control : window::kTabOrder) {
+    order.push_back(Of(control));
+    if (control == Control::kXSource) order.push_back(mappingsButton_);
+  }
+  const auto at = std::find(order.begin(), order.end(), focus);
+  if (at == order.end() || *at == Of(Control::kLog)) return false;
   const auto count = static_cast<std::ptrdiff_t>(order.size());
   std::ptrdiff_t index = at - order.begin();
   for (std::ptrdiff_t step = 0; step < count; ++step) {
     index = (index + (backwards ? count - 1 : 1)) % count;
-    HWND next = Of(order[static_cast<std::size_t>(index)]);
+    HWND next = order[static_cast<std::size_t>(index)];
     if (IsWindowVisible(next) && IsWindowEnabled(next)) {
       SetFocus(next);
-      if (order[static_cast<std::size_t>(index)] == Control::kPortEntry) {
-        SendMessageW(next, EM_SETSEL, 0, -1);
-      }
+      if (next == Of(Control::kPortEntry)) SendMessageW(next, EM_SETSEL, 0, -1);
       return true;
     }
   }
@@ -331,7 +352,22 @@ void MainWindow::WakeForDatagrams() {
   if (!wakePosted_.exchange(true)) PostMessageW(window_, kWakeMessage, 0, 0);
 }
 
+void MainWindow::ShowMappingsWindow() {
+  if (model_ == nullptr) return;
+  if (!mappings_) {
+    const auto instance =
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+    mappings_ = std::make_unique<MappingsWindow>(
+        instance, model_->Mappings(), window_, [this](const std::string& text) { ShowErrorBox(text); });
+  }
+  mappings_->Show();
+}
+
 void MainWindow::OnCommand(int id, int code) {
+  if (id == kMappingsButtonId) {
+    if (code == BN_CLICKED) Guarded([this] { ShowMappingsWindow(); });
+    return;
+  }
   const auto index = static_cast<std::size_t>(id - kFirstControlId);
   if (index >= controls_.size()) return;
   const Control control = DesignAt(index).control;

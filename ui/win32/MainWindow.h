@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/win32/LogEdit.h"
+#include "ui/win32/MappingsWindow.h"
 #include "ui/win32/ReferenceWindow.h"
 #include "window/Layout.h"
 #include "window/WindowView.h"
@@ -43,6 +44,8 @@ class MainWindow final : public window::WindowView {
   void ShowErrorBox(const std::string& text) override;
   void ShowReferenceWindow(window::Reference which, bool firstShow) override;
   void WakeForDatagrams() override;
+  // Opens the Mappings window, or brings it to the top (its button, the tray).
+  void ShowMappingsWindow();
 
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
@@ -70,6 +73,8 @@ class MainWindow final : public window::WindowView {
   std::unique_ptr<LogEdit> log_;
   std::unique_ptr<ReferenceWindow> keycodes_;
   std::unique_ptr<ReferenceWindow> ascii_;
+  HWND mappingsButton_ = nullptr;
+  std::unique_ptr<MappingsWindow> mappings_;  // made at its first show
   int dpi_ = 96;
   std::atomic<bool> wakePosted_{false};
   bool ended_ = false;
