@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# zeltrak.exe's Mappings window under Wine on a private X display, end to end: an address from
+# oscsend listed as it arrives (read through the list view's own messages); a mapping made in
+# the window through its controls acting at once, marked as the one that acted, switched off,
+# refused for a built-in address, and found again after a restart in the remembered file;
+# the keyboard alone making one; then --mappings FILE with --cursor-control driving Wine's
+# pointer, a button and keys, and nothing mapped acting with Cursorcontrol unticked.
+# MAPPINGS_SCREENSHOT names where the window's picture goes (left out without it).
+source "$(dirname "$0")/wine_lib.sh"
+
+wine_start
+
+# The Mappings window's controls by id.
+ID_SEEN=101
+ID_MAPPING_LIST=103
+ID_ADDRESS=105
+ID_ACTION=107
+ID_X=111
+ID_Y=113
+ID_KEYS=131
+ID_ADD=140
+ID_SWITCH=142
+ID_NOTE=147
+ID_FILE=148
+ACTION_KEYS=3  # the action list's items: cursor move button keys wheel hwheel text
+
+# The file this user's Zeltrak remembers its mappings in, as Wine names %APPDATA%; none from an
+# earlier run, and none left for the next.
+appdata=$(timeout 60 "$WINE" cmd /c echo %APPDATA% | tr -d '\r')
+remembered=$(timeout 60 "$WINE" winepath -u "$appdata\\Zeltrak\\mappings.json" | tr -d '\r')
+[[ "$remembered" == /* ]] || fail "no Linux path for $appdata\\Zeltrak\\mappings.json"
+rm -f "$remembered"
+trap 'rm -f "$remembered"; cleanup' EXIT
+
+rows() { probe rows Mappings "$1"; }
+open_mappings() {
+  probe click Zeltrak "$ID_MAPPINGS" >/dev/null
+  wait_until 20 probe shown Mappings || fail "the Mappings button showed no Mappings window"
+}
+# The seen list with its addresses in lower case: letter case is no part of an address's
+# meaning, and the list may show it either way.
+seen_rows() { rows "$ID_SEEN" | awk -F'|' -v OFS='|' '{ $1 = tolower($1); print }'; }
+# The row of the seen list that holds ADDRESS (lower case), from 0; empty when it is not listed.
+seen_row() { seen_rows | awk -F'|' -v a="$1" '$1 == a { print NR - 1; exit }'; }
+pointer_at() { [[ "$(xdotool getmouselocation)" == "x:$1 y:$2 "* ]]; }
+# The input log's lines past line FROM that match PATTERN, joined by spaces.
+input_since() { tail -n +$(($1 + 1)) "$work/input.log" | grep -E "$2" | tr '\n' ' ' | sed 's/ $//'; }
+
+# ---- Learned from what arrives
+start_zeltrak --port 7321 --cursor-control --bind 127.0.0.1
+open_mappings
+check "the seen list's columns" "Address Type tags Last values Count" \
+  "$(probe columns Mappings $ID_SEEN | tr '\n' ' ' | sed 's/ $//')"
+check "the mappings list's columns" "Address Action Values Acted" \
+  "$(probe columns Mappings $ID_MAPPING_LIST | tr '\n' ' ' | sed 's/ $//')"
+check "the window names the remembered file" "File: $appdata\\Zeltrak\\mappings.json" \
+  "$(probe text Mappings $ID_FILE)"
+oscsend 127.0.0.1 7321 /1/fader1 f 0.5
+oscsend 127.0.0.1 7321 /1/fader1 f 0.75
+oscsend 127.0.0.1 7321 /3/xy ff 0.25 0.5
+both_listed() { seen_rows >"$work/seen" && (($(wc -l <"$work/seen") >= 2)); }
+wait_until 10 both_listed || fail "the seen list holds: $(cat "$work/seen")"
+check "seen, newest first, with type tags, last values and count" \
+  "/3/xy|ff|0.25 0.5|1 /1/fader1|f|0.75|2" "$(tr '\n' ' ' <"$work/seen" | sed 's/ $//')"
+
+# ---- A mapping made in the window acts at once
+row=$(seen_row /1/fader1)
+[[ -n "$row" ]] || fail "/1/fader1 is not in the seen list"
+probe select-row Mappings "$ID_SEEN" "$row" >/dev/null
+picked=$(probe text Mappings $ID_ADDRESS)
+check "picking a seen address puts it in the editor" /1/fader1 "${picked,,}"
+probe choose Mappings "$ID_ACTION" "$ACTION_KEYS" >/dev/null
+probe set-text Mappings "$ID_KEYS" 16+65 >/dev/null
+probe click Mappings "$ID_ADD" >/dev/null
+added() { rows "$ID_MAPPING_LIST" | grep -q .; }
+wait_until 10 added || fail "Add made no mapping: $(probe text Mappings $ID_NOTE)"
+check "the mapping is listed, switched on" "on|$picked|keys|keys 16+65, argument 1, threshold 0.5|" \
+  "$(rows $ID_MAPPING_LIST)"
+probe input-log "$work/input.log" &
+pids+=($!)
+wait_until 20 grep -q READY "$work/input.log" || fail "the input log window did not start"
+oscsend 127.0.0.1 7321 /1/fader1 f 1
+oscsend 127.0.0.1 7321 /1/fader1 f 0
+released() { (($(grep -c '^KEYUP' "$work/input.log") >= 2)); }
+wait_until 10 released || true
+check "the fader over the threshold typed a capital A in the Wine window" \
+  "KEYDOWN 16 KEYDOWN 65 CHAR U+0041" "$(input_since 0 '^(KEYDOWN|CHAR)')"
+check "and below it let go of both keys, the last pressed first" "KEYUP 65 KEYUP 16" \
+  "$(input_since 0 '^KEYUP')"
+acted() { [[ "$(rows $ID_MAPPING_LIST)" == *"|last" ]]; }
+wait_until 5 acted && echo "ok: the mapping that acted is marked" ||
+  check "the mapping that acted is marked" "...|last" "$(rows $ID_MAPPING_LIST)"
+
+# Switched off, it does nothing.
+probe select-row Mappings "$ID_MAPPING_LIST" 0 >/dev/null
+probe click Mappings "$ID_SWITCH" >/dev/null
+switched_off() { [[ "$(rows $ID_MAPPING_LIST)" == off\|* ]]; }
+wait_until 10 switched_off || fail "Switch off left: $(rows $ID_MAPPING_LIST)"
+before=$(wc -l <"$work/input.log")
+oscsend 127.0.0.1 7321 /1/fader1 f 1
+oscsend 127.0.0.1 7321 /1/fader1 f 0
+oscsend 127.0.0.1 7321 /key/down/66
+oscsend 127.0.0.1 7321 /key/up/66
+wait_until 10 grep -q 'KEYUP 66' "$work/input.log" || true
+check "switched off it acts no more (a designed key command after it does)" \
+  "KEYDOWN 66 KEYUP 66" "$(input_since "$before" '^KEY')"
+# Ticked again in the list, as Space on the row does.
+probe tick-row Mappings "$ID_MAPPING_LIST" 0 on >/dev/null
+switched_on() { [[ "$(rows $ID_MAPPING_LIST)" == on\|* ]]; }
+wait_until 10 switched_on || fail "ticking the row left: $(rows $ID_MAPPING_LIST)"
+
+# A built-in address is refused, with the reason in the window and nothing added.
+probe set-text Mappings "$ID_ADDRESS" /CURSOR/X >/dev/null
+probe click Mappings "$ID_ADD" >/dev/null
+noted() { [[ -n "$(probe text Mappings $ID_NOTE)" ]]; }
+wait_until 10 noted || true
+echo "refusal: $(probe text Mappings $ID_NOTE)"
+check "a built-in address is refused, and says so" yes "$(noted && echo yes || echo no)"
+check "nothing added for it" 1 "$(rows $ID_MAPPING_LIST | wc -l)"
+
+probe close "Input log" >/dev/null || true
+
+# The keyboard alone: Alt+D to the address, Alt+T to the action, Alt+X to X, Enter adds.
+xdotool search --name '^Mappings$' windowfocus --sync 2>/dev/null || true
+xdotool key alt+d
+xdotool type --delay 30 /kb/xy
+xdotool key alt+t Home
+xdotool key alt+x
+xdotool type --delay 30 1
+xdotool key Return
+by_keyboard() { rows "$ID_MAPPING_LIST" | grep -q '^on|/kb/xy|cursor|'; }
+wait_until 10 by_keyboard && echo "ok: a mapping made with the keyboard alone" ||
+  check "a mapping made with the keyboard alone" "on|/kb/xy|cursor|x 1, range 0 to 1|" \
+    "$(rows $ID_MAPPING_LIST | tail -n 1)"
+if [[ -n "${MAPPINGS_SCREENSHOT:-}" ]]; then
+  read -r left top width height <<<"$(probe rect Mappings)"
+  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$MAPPINGS_SCREENSHOT"
+  echo "screenshot: $MAPPINGS_SCREENSHOT (${width}x${height})"
+fi
+stop_zeltrak
+check "closed with the Mappings window open: ended" 0 "$ZELTRAK_STATUS"
+
+# ---- Saved at once: in the file, and there again after a restart
+check "the remembered file holds the mapping" yes \
+  "$(grep -qF "\"$picked\"" "$remembered" && grep -qF '"16+65"' "$remembered" && echo yes || echo no)"
+start_zeltrak --port 7322 --bind 127.0.0.1
+open_mappings
+listed_again() { rows "$ID_MAPPING_LIST" >"$work/again" && grep -q . "$work/again"; }
+wait_until 10 listed_again || true
+check "after a restart the mappings are there" \
+  "on|$picked|keys|keys 16+65, argument 1, threshold 0.5| on|/kb/xy|cursor|x 1, range 0 to 1|" \
+  "$(tr '\n' ' ' <"$work/again" | sed 's/ $//')"
+stop_zeltrak
+
+# ---- --mappings FILE and --cursor-control: Wine's pointer, a button and keys
+cat >"$work/touchosc.json" <<'EOF'
+{"version": 1, "mappings": [
+  {"address": "/3/xy", "action": "cursor", "x": 1, "y": 2},
+  {"address": "/2/push1", "action": "button", "button": "left"},
+  {"address": "/2/push2", "action": "keys", "keys": "16+65"}
+]}
+EOF
+given=$(winepath_of "$work/touchosc.json")
+start_zeltrak --port 7323 --bind 127.0.0.1 --cursor-control --mappings "$given"
+probe input-log "$work/input.log" &
+pids+=($!)
+wait_until 20 grep -q READY "$work/input.log" || fail "the input log window did not start"
+oscsend 127.0.0.1 7323 /3/xy ff 0.25 0.75
+wait_until 10 pointer_at 480 810 && echo "ok: /3/xy 0.25 0.75 puts the pointer at 480,810" ||
+  check "/3/xy 0.25 0.75 puts the pointer at" "x:480 y:810" "$(xdotool getmouselocation)"
+oscsend 127.0.0.1 7323 /3/xy ff 0.1 0.1
+wait_until 10 pointer_at 192 108 || true
+oscsend 127.0.0.1 7323 /2/push1 f 1
+oscsend 127.0.0.1 7323 /2/push1 f 0
+wait_until 10 grep -q LBUTTONUP "$work/input.log" || true
+check "/2/push1 1 then 0: a left click in the Wine window" "LBUTTONDOWN 0 LBUTTONUP 0" \
+  "$(input_since 0 BUTTON)"
+oscsend 127.0.0.1 7323 /2/push2 f 1
+oscsend 127.0.0.1 7323 /2/push2 f 0
+wait_until 10 released || true
+check "/2/push2: a capital A" "KEYDOWN 16 KEYDOWN 65 CHAR U+0041" "$(input_since 0 '^(KEYDOWN|CHAR)')"
+check "/2/push2 0: both keys let go" "KEYUP 65 KEYUP 16" "$(input_since 0 '^KEYUP')"
+open_mappings
+check "--mappings: the window names the given file" "File: $given" "$(probe text Mappings $ID_FILE)"
+stop_zeltrak
+probe close "Input log" >/dev/null || true
+
+# ---- Cursorcontrol unticked: nothing mapped acts
+start_zeltrak --port 7324 --bind 127.0.0.1 --mappings "$given"
+xdotool mousemove 100 700
+oscsend 127.0.0.1 7324 /3/xy ff 0.5 0.5
+# The log shows the datagram handled; the pointer has had its chance to move by then.
+handled() { log_text | grep -qx '/3/xy'; }
+wait_until 10 handled || fail "the datagram did not reach the log"
+sleep 0.5
+check "Cursorcontrol unticked: the mapping leaves the pointer" "x:100 y:700" \
+  "$(xdotool getmouselocation | cut -d' ' -f1-2)"
+stop_zeltrak
+
+finish
