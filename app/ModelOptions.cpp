@@ -1,5 +1,6 @@
 #include "app/ModelOptions.h"
 
+#include "app/MappingPlaces.h"
 #include "locale/UserLanguage.h"
 
 namespace zeltrak::app {
@@ -17,6 +18,9 @@ window::WindowOptions ModelOptions(const StartOptions& start, window::SettingsSt
   options.language = locale::UserLanguage();
   options.settingsStore = store;
   options.resetSettings = start.resetSettings;
+  options.mappingsGiven = !start.mappingsFile.empty();
+  options.mappingsPath = options.mappingsGiven ? start.mappingsFile : RememberedMappingsPath();
+  options.presetsFolder = PresetsFolder();
   return options;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "input/ConvertInteger.h"
+#include "window/MappingFile.h"
 
 namespace zeltrak::app {
 namespace {
@@ -96,6 +97,12 @@ std::optional<std::string> ApplyResetSettings(const std::string&, StartOptions& 
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyMappings(const std::string& value, StartOptions& options) {
+  if (value.empty()) return BadValue("mappings", value, "a mapping file");
+  options.mappingsFile = value;
+  return std::nullopt;
+}
+
 struct Option {
   std::string_view name;
   std::string_view alias;  // a second name, e.g. "h"
@@ -117,6 +124,7 @@ constexpr Option kOptions[] = {
     {"no-monitor", "", false, Action::kRun, ApplyNoMonitor},
     {"reset-settings", "", false, Action::kRun, ApplyResetSettings},
     {"no-announce", "", false, Action::kRun, ApplyNoAnnounce},
+    {"mappings", "", true, Action::kRun, ApplyMappings},
 };
 
 // The options Qt's application object and its platform plugins take out of the command line,
@@ -208,6 +216,14 @@ ParsedStart ParseStartOptions(const std::vector<std::string>& arguments, Pass pa
       if (auto error = kOptions[o].apply(value, result.options)) return fail(std::move(*error));
     }
   }
+  // The file is read now, so a start with a file it cannot use ends before any window.
+  if (!result.options.mappingsFile.empty()) {
+    const window::MappingFileRead read = window::ReadMappingFile(result.options.mappingsFile);
+    if (!read.content) {
+      result.fileError = true;
+      return fail(window::MappingFileErrorText(read.error, locale::Language::kEnglish));
+    }
+  }
   return result;
 }
 
@@ -243,6 +259,9 @@ Options:
                        "Zeltrak on <host name>" on the port it listens on, so controllers
                        find it, unless it listens on a loopback address only; with
                        --bind, only on the network interface of the bound address
+  --mappings FILE      use this mapping file for the run instead of the one remembered in
+                       the settings folder; changes made in the Mappings window are saved
+                       there. A file that cannot be read or is invalid ends the start
   --help               show this text
   --version            show the version
 
@@ -258,6 +277,7 @@ StartReply ReplyToStart(const ParsedStart& parsed) {
     case Action::kVersion:
       return {std::string("zeltrak ") + ZELTRAK_VERSION + "\n", false, 0};
     case Action::kBadCommandLine:
+      if (parsed.fileError) return {"zeltrak: " + parsed.error + "\n", true, 2};
       return {"zeltrak: " + parsed.error + "\n\n" + StartUsage(), true, 2};
     case Action::kRun:
       break;

@@ -23,6 +23,9 @@ struct StartOptions {
   bool announce = true;  // by DNS-SD, unless --no-announce (and never on a loopback address)
   std::optional<input::BackendKind> backend;  // nothing: chosen from the session
   int screen = 0;  // the monitor the cursor commands map onto, from 1; 0: the whole desktop
+  // --mappings FILE: the mapping file for this run (edits saved there); empty for the one
+  // remembered in the settings folder. It was read and found valid.
+  std::string mappingsFile;
 };
 
 struct ParsedStart {
@@ -30,6 +33,8 @@ struct ParsedStart {
   Action action = Action::kRun;
   StartOptions options;
   std::string error;  // what was wrong, for kBadCommandLine
+  // The error is a file's (--mappings), not the command line's: no usage after it.
+  bool fileError = false;
 };
 
 // How the arguments are read. The Linux program reads them first with kLetToolkitOptionsThrough,

@@ -1,6 +1,7 @@
 #include "input/MappingStage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,53 +35,52 @@ std::uint64_t HashOf(std::string_view text) {
   return hash;
 }
 
-// The message's numeric arguments, numbered from 1 in type-tag order. A value past the slots of
-// its kind, or one that is not a finite number, is missing.
+// The message's numeric arguments, numbered from 1 in type-tag order, read from the type
+// tags once per message however many mappings ask. A value past the slots of its kind, past
+// the first kMostMappedArguments, or not a finite number, is missing.
 class MessageValues {
  public:
-  explicit MessageValues(const osc::ArgumentSlots& slots, const osc::MessageCounts& counts)
-      : slots_(slots), counts_(counts) {
+  MessageValues(const osc::ArgumentSlots& slots, const osc::MessageCounts& counts) {
     // The walker stores nothing from a message whose type tags lack their comma.
-    if (!counts.TypeTags.empty() && counts.TypeTags.front() == ',') {
-      tags_ = counts.TypeTags.substr(1);
+    if (counts.TypeTags.empty() || counts.TypeTags.front() != ',') return;
+    std::int32_t floats = 0;
+    std::int32_t ints = 0;
+    for (const char tag : counts.TypeTags.substr(1)) {
+      if (count_ == kMostMappedArguments) break;
+      double value = 0.0;
+      bool stored = true;
+      if (tag == 'f') {
+        stored = floats < counts.FloatCount;
+        if (stored) value = slots.FloatSlots[static_cast<std::size_t>(floats)];
+        ++floats;
+      } else if (tag == 'i') {
+        stored = ints < counts.IntCount;
+        if (stored) value = slots.IntSlots[static_cast<std::size_t>(ints)];
+        ++ints;
+      } else if (tag == 'T' || tag == 'F') {
+        value = tag == 'T' ? 1.0 : 0.0;
+      } else {
+        continue;
+      }
+      values_[count_] = value;
+      present_[count_] = stored && std::isfinite(value);
+      ++count_;
     }
   }
 
   std::optional<double> At(int number) const {
-    if (number < 1) return std::nullopt;
-    int numeric = 0;
-    std::int32_t floats = 0;
-    std::int32_t ints = 0;
-    for (const char tag : tags_) {
-      if (tag != 'f' && tag != 'i' && tag != 'T' && tag != 'F') continue;
-      const bool wanted = ++numeric == number;
-      double value = 0.0;
-      if (tag == 'f') {
-        const std::int32_t slot = floats++;
-        if (!wanted) continue;
-        if (slot >= counts_.FloatCount) return std::nullopt;
-        value = slots_.FloatSlots[static_cast<std::size_t>(slot)];
-      } else if (tag == 'i') {
-        const std::int32_t slot = ints++;
-        if (!wanted) continue;
-        if (slot >= counts_.IntCount) return std::nullopt;
-        value = slots_.IntSlots[static_cast<std::size_t>(slot)];
-      } else {
-        if (!wanted) continue;
-        value = tag == 'T' ? 1.0 : 0.0;
-      }
-      if (!std::isfinite(value)) return std::nullopt;
-      return value;
+    if (number < 1 || number > count_ || !present_[static_cast<std::size_t>(number - 1)]) {
+      return std::nullopt;
     }
-    return std::nullopt;
+    return values_[static_cast<std::size_t>(number - 1)];
   }
 
-  bool AnyNumeric() const { return tags_.find_first_of("fiTF") != std::string_view::npos; }
+  bool AnyNumeric() const { return count_ > 0; }
 
  private:
-  const osc::ArgumentSlots& slots_;
-  const osc::MessageCounts& counts_;
-  std::string_view tags_;
+  std::array<double, kMostMappedArguments> values_{};
+  std::array<bool, kMostMappedArguments> present_{};
+  int count_ = 0;
 };
 
 std::int32_t SumOf(std::int32_t position, std::int32_t offset) {
@@ -455,7 +455,8 @@ std::optional<std::size_t> MappingStage::ApplyMatched(std::string_view upperAddr
           : 0;
 
   // The exact and the wildcard mappings that match, merged back into list order.
-  const MessageValues values(slots, counts);
+  // Read from the type tags once a mapping takes the message.
+  std::optional<MessageValues> values;
   std::optional<std::size_t> last;
   const std::size_t exactCount = exact != nullptr ? exact->mapped.size() : 0;
   std::size_t e = 0;
@@ -472,8 +473,9 @@ std::optional<std::size_t> MappingStage::ApplyMatched(std::string_view upperAddr
     } else {
       break;
     }
+    if (!values) values.emplace(slots, counts);
     Mapped& mapping = table.mapped[next];
-    if (Drive(mapping, values, slots, counts, table.typed, desktop)) last = mapping.index;
+    if (Drive(mapping, *values, slots, counts, table.typed, desktop)) last = mapping.index;
   }
   return last;
 }

@@ -19,6 +19,9 @@
 
 namespace zeltrak::input {
 
+// Argument numbers a mapping may name: 1 to this; a later argument is missing.
+inline constexpr int kMostMappedArguments = 64;
+
 // Whether an address pattern would take addresses the built-in commands handle (/CURSOR...,
 // /KEY/..., with or without the leading slash, any letter case): such a mapping is refused.
 bool ClaimsBuiltInAddress(std::string_view pattern);

@@ -14,6 +14,7 @@
 #include "tools/TraceOptions.h"
 #include "tools/TraceOutput.h"
 #include "tools/UdpTraceListener.h"
+#include "window/MappingFile.h"
 
 namespace {
 
@@ -77,6 +78,18 @@ int main(int argc, char** argv) {
                                                 options.sourceLeft};
   zeltrak::tools::ActionPrinter handler(out, options.actions, settings, options.screenWidth,
                                         options.screenHeight, live.get());
+  if (!options.mappingsFile.empty()) {
+    const zeltrak::window::MappingFileRead read =
+        zeltrak::window::ReadMappingFile(options.mappingsFile);
+    if (!read.content) {
+      std::fprintf(stderr, "zeltrak-trace: %s\n",
+                   zeltrak::window::MappingFileErrorText(read.error,
+                                                         zeltrak::locale::Language::kEnglish)
+                       .c_str());
+      return 2;
+    }
+    handler.SetMappings(read.content->mappings);
+  }
 
   if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 

@@ -15,6 +15,9 @@ namespace {
 // so a long message costs no more than a short one.
 constexpr int kMostSeenValues = 8;
 constexpr std::size_t kMostSeenTypeTags = 32;
+// The longest values text: each value at most 15 characters ("-1.17549435e-38"), a blank
+// between, and the mark of more.
+constexpr std::size_t kMostSeenValuesText = kMostSeenValues * 16 + 4;
 
 std::string_view Pick(std::string_view german, std::string_view english, locale::Language language) {
   return language == locale::Language::kGerman ? german : english;
@@ -93,6 +96,9 @@ void MappingsModel::Record(std::string_view upperAddress, const osc::ArgumentSlo
     if (pool_.size() < kMostSeenAddresses) {
       at = static_cast<std::uint32_t>(pool_.size());
       pool_.emplace_back();
+      // Room for the longest, once, so later messages never grow them.
+      pool_[at].seen.typeTags.reserve(kMostSeenTypeTags);
+      pool_[at].seen.lastValues.reserve(kMostSeenValuesText);
     } else {
       // The one seen longest ago makes room; its strings keep their capacity.
       at = oldest_;

@@ -1,5 +1,5 @@
 ; The Zeltrak installer for 64-bit Windows. scripts/package-windows builds it:
-;   makensis -DVERSION=x.y.z -DEXE=... -DREADME=... -DLICENSE=... -DOUTFILE=... zeltrak.nsi
+;   makensis -DVERSION=x.y.z -DEXE=... -DREADME=... -DLICENSE=... -DPRESETS=... -DOUTFILE=... zeltrak.nsi
 ; /S installs and uninstalls without asking.
 Unicode true
 ; The 32-bit stub would run the installer in the 32-bit views of the system; this one is 64-bit.
@@ -40,6 +40,10 @@ Section "Zeltrak"
   File "/oname=zeltrak.exe" "${EXE}"
   File "/oname=README.md" "${README}"
   File "/oname=LICENSE.txt" "${LICENSE}"
+  ; The mapping presets, where zeltrak.exe looks for them: beside it.
+  SetOutPath "$INSTDIR\presets"
+  File "${PRESETS}/*.json"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateDirectory "$SMPROGRAMS\Zeltrak"
   CreateShortcut "$SMPROGRAMS\Zeltrak\Zeltrak.lnk" "$INSTDIR\zeltrak.exe"
@@ -60,6 +64,8 @@ Section "Uninstall"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
+  Delete "$INSTDIR\presets\*.json"
+  RMDir "$INSTDIR\presets"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Zeltrak\Zeltrak.lnk"
   RMDir "$SMPROGRAMS\Zeltrak"

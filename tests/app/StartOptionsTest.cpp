@@ -2,7 +2,10 @@
 // lets Qt's own options through before the display is opened.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,11 +178,41 @@ TEST(StartOptionsTest, ReplySaysWhereAndWithWhichStatus) {
   EXPECT_EQ(ReplyToStart(Parse({"--version"})).text.rfind("zeltrak 0.", 0), 0u);
 }
 
+TEST(StartOptionsTest, AMappingFileIsReadBeforeTheStartAndABadOneEndsIt) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "start-XXXXXX").string();
+  const std::string folder = mkdtemp(pattern.data());
+  const std::string good = folder + "/good.json";
+  const std::string bad = folder + "/bad.json";
+  std::ofstream(good) << R"({"mappings": [{"address": "/3/xy", "action": "cursor", "x": 1}]})";
+  std::ofstream(bad) << "{\"mappings\": [\n  {\"address\": \"/key/down/65\", \"action\": \"button\"}]}";
+
+  // Read in the first pass too, so a bad file needs no display either.
+  for (const bool lenient : {false, true}) {
+    const ParsedStart parsed = Parse({"--mappings", good}, lenient);
+    ASSERT_EQ(parsed.action, Action::kRun);
+    EXPECT_EQ(parsed.options.mappingsFile, good);
+
+    // One message, without the usage: the command line itself was right.
+    const StartReply invalid = ReplyToStart(Parse({"--mappings=" + bad}, lenient));
+    EXPECT_TRUE(invalid.isError);
+    EXPECT_EQ(invalid.exitStatus, 2);
+    EXPECT_EQ(invalid.text, "zeltrak: " + bad +
+                                ", line 2, column 4: the address \"/key/down/65\" belongs to the "
+                                "built-in commands (/CURSOR..., /KEY/...)\n");
+    const StartReply missing = ReplyToStart(Parse({"--mappings", folder + "/none.json"}, lenient));
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_EQ(missing.text, "zeltrak: " + folder + "/none.json: there is no such file\n");
+  }
+  EXPECT_EQ(Parse({"--mappings", ""}).action, Action::kBadCommandLine);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(StartOptionsTest, UsageNamesEveryOption) {
   const std::string usage = StartUsage();
   for (const char* option :
        {"--port N", "--bind ADDR", "--allow ADDR[/BITS]", "--backend NAME", "--screen N",
-        "--cursor-control", "--no-monitor", "--no-announce", "--help", "--version"}) {
+        "--cursor-control", "--no-monitor", "--no-announce", "--mappings FILE", "--help",
+        "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

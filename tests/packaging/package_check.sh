@@ -49,6 +49,12 @@ for path in usr/bin/zeltrak usr/bin/zeltrak-trace \
   usr/share/doc/zeltrak/copyright usr/share/doc/zeltrak/changelog.gz; do
   [[ -f "$work/root/$path" ]] || fail "the package lacks /$path"
 done
+# The mapping presets, where the program looks for them (../share/zeltrak/presets from
+# /usr/bin), each as in the source.
+for preset in "$(dirname "${BASH_SOURCE[0]}")"/../../packaging/presets/*.json; do
+  cmp -s "$preset" "$work/root/usr/share/zeltrak/presets/$(basename "$preset")" ||
+    fail "the package lacks /usr/share/zeltrak/presets/$(basename "$preset") as in the source"
+done
 # The udev rule, which opens /dev/uinput to every program of the seat's user, is opt-in: it is
 # in zeltrak-uinput alone, which holds nothing else and comes with the program only.
 [[ -z "$(find "$work/root" -path '*udev*' -print -quit)" ]] || fail "the main package ships udev files"

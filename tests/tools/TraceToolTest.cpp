@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -175,6 +176,31 @@ TEST_F(TraceFilesTest, ActionsFollowEachMessage) {
                        "Format-Tag: ,",
                        "keybd_event(65, 30, 0)",
                    }));
+}
+
+TEST_F(TraceFilesTest, ABadMappingFileEndsTheStart) {
+  const std::string datagram = Write("cursor", kCursorMessage);
+  struct {
+    const char* name;
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"notjson", "{\"version\": 1,\n  \"mappings\": [", ", line 2, column"},
+      {"action", R"({"version": 1, "mappings": [{"address": "/a", "action": "jump"}]})", "jump"},
+      {"builtin", R"({"version": 1, "mappings": [{"address": "/cursor", "action": "button"}]})",
+       "/cursor"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Write(std::string(c.name) + ".json", Bytes(c.text, c.text + std::strlen(c.text)));
+    const RunResult r = Trace({"--actions", "--mappings", file, datagram});
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  const RunResult missing = Trace({"--actions", "--mappings", UniquePrefix() + "none.json", datagram});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.json"), std::string::npos) << missing.err;
 }
 
 struct ActionCase {
@@ -535,6 +561,47 @@ TEST_F(TraceListenTest, ActionsAndDroppedDatagrams) {
                                          "keybd_event(16, 42, KEYEVENTF_KEYUP)",
                                          "keybd_event(65, 30, KEYEVENTF_KEYUP)",
                                      }));
+}
+
+// A controller's own addresses through a mapping file, the designed /cursor beside them.
+TEST_F(TraceListenTest, MappedTrafficPrintsItsCalls) {
+  const std::string mappings = UniquePrefix() + "mappings.json";
+  std::ofstream(mappings) << R"({"version": 1, "mappings": [
+    {"address": "/3/xy", "action": "cursor", "x": 1, "y": 2},
+    {"address": "/2/push1", "action": "button", "button": "left"},
+    {"address": "/2/push2", "action": "keys", "keys": "16+65"},
+    {"address": "/accxyz", "action": "move", "x": 1, "y": 2, "scale": 10},
+    {"address": "/1/fader1", "action": "wheel"},
+    {"address": "/*/toggle", "action": "button", "button": "right"}
+  ]})";
+  ASSERT_NO_FATAL_FAILURE(Start({"--actions", "--mappings", mappings}));
+  const std::vector<std::vector<std::string>> messages = {
+      {"/3/xy", "ff", "0.25", "0.75"}, {"/2/push1", "f", "1"},   {"/2/push1", "f", "0"},
+      {"/2/push2", "f", "1"},          {"/2/push2", "f", "0"},   {"/accxyz", "fff", "0.5", "-0.3", "0.9"},
+      {"/1/fader1", "f", "0"},         {"/1/fader1", "f", "1"},  {"/zig123/toggle", "T"},
+      {"/cursor", "ff", "0.5", "0.5"}, {"/unmapped", "f", "1"}};
+  for (const auto& message : messages) ASSERT_NO_FATAL_FAILURE(OscSend(message));
+  ASSERT_TRUE(AwaitDatagrams(messages.size())) << trace_->Out();
+  trace_->Signal(SIGTERM);
+  EXPECT_EQ(trace_->Wait(5s), 0);
+  std::remove(mappings.c_str());
+  std::vector<std::string> actions;
+  for (const std::string& line : SplitLines(trace_->Out())) {
+    if (IsActionLine(line)) actions.push_back(line);
+  }
+  EXPECT_EQ(actions, (std::vector<std::string>{
+                         "SetCursorPos(480, 810)",
+                         "mouse_event(MOUSEEVENTF_LEFTDOWN)",
+                         "mouse_event(MOUSEEVENTF_LEFTUP)",
+                         "keybd_event(16, 42, 0)",
+                         "keybd_event(65, 30, 0)",
+                         "keybd_event(65, 30, KEYEVENTF_KEYUP)",
+                         "keybd_event(16, 42, KEYEVENTF_KEYUP)",
+                         "SetCursorPos(485, 807)",
+                         "mouse_event(MOUSEEVENTF_WHEEL, 1200)",
+                         "mouse_event(MOUSEEVENTF_RIGHTDOWN)",
+                         "SetCursorPos(960, 540)",
+                     }));
 }
 
 constexpr std::uint32_t kLoopback2 = 0x7F000002;

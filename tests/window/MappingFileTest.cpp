@@ -278,5 +278,20 @@ TEST(MappingFile, AFileThatCannotBeReadSaysSo) {
   EXPECT_EQ(ReadMappingFile(big).error.problem, Problem::kTooLarge);
 }
 
+TEST(MappingFile, EveryShippedPresetReadsAndNamesItsLayout) {
+  int presets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ZELTRAK_PRESETS_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    ++presets;
+    SCOPED_TRACE(entry.path().string());
+    const MappingFileRead read = ReadMappingFile(entry.path().string());
+    ASSERT_TRUE(read.content) << MappingFileErrorText(read.error, locale::Language::kEnglish);
+    EXPECT_FALSE(read.content->name.empty());
+    EXPECT_FALSE(read.content->layout.empty());
+    EXPECT_FALSE(read.content->mappings.empty());
+  }
+  EXPECT_EQ(presets, 3);
+}
+
 }  // namespace
 }  // namespace zeltrak::window::test

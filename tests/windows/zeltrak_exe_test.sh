@@ -189,8 +189,10 @@ if [[ -n "${SETUP_EXE:-}" ]]; then
   prefix_files >"$work/files.before"
   timeout 120 "$WINE" "$SETUP_EXE" /S || fail "the silent install failed"
   timeout 60 "$WINESERVER" -w 2>/dev/null || true
-  check "installed files" "LICENSE.txt README.md uninstall.exe zeltrak.exe" \
+  check "installed files" "LICENSE.txt README.md presets uninstall.exe zeltrak.exe" \
     "$(ls "$installed" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+  check "installed presets" "$(cd "$ZELTRAK_SOURCE/packaging/presets" && ls *.json | tr '\n' ' ' | sed 's/ $//')" \
+    "$(ls "$installed/presets" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
   check "Start-menu shortcut" yes "$([[ -f "$menu/Zeltrak.lnk" ]] && echo yes || echo no)"
   timeout 60 "$WINE" reg query "$key" 2>/dev/null | tr -d '\r' >"$work/uninstall.reg" || true
   for value in "DisplayName    REG_SZ    Zeltrak" "Publisher    REG_SZ    The Zeltrak developers" \
