@@ -44,7 +44,14 @@ seen_rows() { rows "$ID_SEEN" | awk -F'|' -v OFS='|' '{ $1 = tolower($1); print 
 seen_row() { seen_rows | awk -F'|' -v a="$1" '$1 == a { print NR - 1; exit }'; }
 pointer_at() { [[ "$(xdotool getmouselocation)" == "x:$1 y:$2 "* ]]; }
 # The input log's lines past line FROM that match PATTERN, joined by spaces.
-input_since() { tail -n +$(($1 + 1)) "$work/input.log" | grep -E "$2" | tr '\n' ' ' | sed 's/ $//'; }
+input_since() { tail -n +$(($1 + 1)) "$input_log" | grep -E "$2" | tr '\n' ' ' | sed 's/ $//'; }
+# A window in front that logs the input it gets to a file of its own, named by input_log.
+start_input_log() {
+  input_log=$work/input-$1.log
+  probe input-log "$input_log" &
+  pids+=($!)
+  wait_until 20 grep -q READY "$input_log" || fail "the input log window did not start"
+}
 
 # ---- Learned from what arrives
 start_zeltrak --port 7321 --cursor-control --bind 127.0.0.1
@@ -76,12 +83,10 @@ added() { rows "$ID_MAPPING_LIST" | grep -q .; }
 wait_until 10 added || fail "Add made no mapping: $(probe text Mappings $ID_NOTE)"
 check "the mapping is listed, switched on" "on|$picked|keys|keys 16+65, argument 1, threshold 0.5|" \
   "$(rows $ID_MAPPING_LIST)"
-probe input-log "$work/input.log" &
-pids+=($!)
-wait_until 20 grep -q READY "$work/input.log" || fail "the input log window did not start"
+start_input_log window
 oscsend 127.0.0.1 7321 /1/fader1 f 1
 oscsend 127.0.0.1 7321 /1/fader1 f 0
-released() { (($(grep -c '^KEYUP' "$work/input.log") >= 2)); }
+released() { (($(grep -c '^KEYUP' "$input_log") >= 2)); }
 wait_until 10 released || true
 check "the fader over the threshold typed a capital A in the Wine window" \
   "KEYDOWN 16 KEYDOWN 65 CHAR U+0041" "$(input_since 0 '^(KEYDOWN|CHAR)')"
@@ -96,12 +101,12 @@ probe select-row Mappings "$ID_MAPPING_LIST" 0 >/dev/null
 probe click Mappings "$ID_SWITCH" >/dev/null
 switched_off() { [[ "$(rows $ID_MAPPING_LIST)" == off\|* ]]; }
 wait_until 10 switched_off || fail "Switch off left: $(rows $ID_MAPPING_LIST)"
-before=$(wc -l <"$work/input.log")
+before=$(wc -l <"$input_log")
 oscsend 127.0.0.1 7321 /1/fader1 f 1
 oscsend 127.0.0.1 7321 /1/fader1 f 0
 oscsend 127.0.0.1 7321 /key/down/66
 oscsend 127.0.0.1 7321 /key/up/66
-wait_until 10 grep -q 'KEYUP 66' "$work/input.log" || true
+wait_until 10 grep -q 'KEYUP 66' "$input_log" || true
 check "switched off it acts no more (a designed key command after it does)" \
   "KEYDOWN 66 KEYUP 66" "$(input_since "$before" '^KEY')"
 # Ticked again in the list, as Space on the row does.
@@ -119,6 +124,8 @@ check "a built-in address is refused, and says so" yes "$(noted && echo yes || e
 check "nothing added for it" 1 "$(rows $ID_MAPPING_LIST | wc -l)"
 
 probe close "Input log" >/dev/null || true
+input_log_gone() { ! probe shown "Input log" >/dev/null 2>&1; }
+wait_until 10 input_log_gone || fail "the input log window did not close"
 
 # The keyboard alone: Alt+D to the address, Alt+T to the action, Alt+X to X, Enter adds.
 xdotool search --name '^Mappings$' windowfocus --sync 2>/dev/null || true
@@ -132,11 +139,6 @@ by_keyboard() { rows "$ID_MAPPING_LIST" | grep -q '^on|/kb/xy|cursor|'; }
 wait_until 10 by_keyboard && echo "ok: a mapping made with the keyboard alone" ||
   check "a mapping made with the keyboard alone" "on|/kb/xy|cursor|x 1, range 0 to 1|" \
     "$(rows $ID_MAPPING_LIST | tail -n 1)"
-if [[ -n "${MAPPINGS_SCREENSHOT:-}" ]]; then
-  read -r left top width height <<<"$(probe rect Mappings)"
-  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$MAPPINGS_SCREENSHOT"
-  echo "screenshot: $MAPPINGS_SCREENSHOT (${width}x${height})"
-fi
 stop_zeltrak
 check "closed with the Mappings window open: ended" 0 "$ZELTRAK_STATUS"
 
@@ -150,6 +152,22 @@ wait_until 10 listed_again || true
 check "after a restart the mappings are there" \
   "on|$picked|keys|keys 16+65, argument 1, threshold 0.5| on|/kb/xy|cursor|x 1, range 0 to 1|" \
   "$(tr '\n' ' ' <"$work/again" | sed 's/ $//')"
+# The picture: a controller's traffic listed, the mapping that moved the pointer marked and
+# shown in the editor. The fader stays below the keys' threshold, so nothing is typed.
+if [[ -n "${MAPPINGS_SCREENSHOT:-}" ]]; then
+  probe click Zeltrak "$ID_CURSOR_CONTROL" >/dev/null
+  oscsend 127.0.0.1 7322 /1/fader1 f 0.25
+  oscsend 127.0.0.1 7322 /2/push1 f 0
+  oscsend 127.0.0.1 7322 /3/xy ff 0.25 0.75
+  oscsend 127.0.0.1 7322 /kb/xy f 0.5
+  pictured() { [[ "$(rows $ID_MAPPING_LIST | tail -n 1)" == *"|last" ]]; }
+  wait_until 10 pictured || echo "the picture shows no mark of the mapping that acted" >&2
+  probe select-row Mappings "$ID_MAPPING_LIST" 1 >/dev/null
+  sleep 1
+  read -r left top width height <<<"$(probe rect Mappings)"
+  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$MAPPINGS_SCREENSHOT"
+  echo "screenshot: $MAPPINGS_SCREENSHOT (${width}x${height})"
+fi
 stop_zeltrak
 
 # ---- --mappings FILE and --cursor-control: Wine's pointer, a button and keys
@@ -162,9 +180,7 @@ cat >"$work/touchosc.json" <<'EOF'
 EOF
 given=$(winepath_of "$work/touchosc.json")
 start_zeltrak --port 7323 --bind 127.0.0.1 --cursor-control --mappings "$given"
-probe input-log "$work/input.log" &
-pids+=($!)
-wait_until 20 grep -q READY "$work/input.log" || fail "the input log window did not start"
+start_input_log given
 oscsend 127.0.0.1 7323 /3/xy ff 0.25 0.75
 wait_until 10 pointer_at 480 810 && echo "ok: /3/xy 0.25 0.75 puts the pointer at 480,810" ||
   check "/3/xy 0.25 0.75 puts the pointer at" "x:480 y:810" "$(xdotool getmouselocation)"
@@ -172,7 +188,7 @@ oscsend 127.0.0.1 7323 /3/xy ff 0.1 0.1
 wait_until 10 pointer_at 192 108 || true
 oscsend 127.0.0.1 7323 /2/push1 f 1
 oscsend 127.0.0.1 7323 /2/push1 f 0
-wait_until 10 grep -q LBUTTONUP "$work/input.log" || true
+wait_until 10 grep -q LBUTTONUP "$input_log" || true
 check "/2/push1 1 then 0: a left click in the Wine window" "LBUTTONDOWN 0 LBUTTONUP 0" \
   "$(input_since 0 BUTTON)"
 oscsend 127.0.0.1 7323 /2/push2 f 1

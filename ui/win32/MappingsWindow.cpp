@@ -116,11 +116,11 @@ const std::vector<Place>& Design() {
     const Place rest[] = {
         {kAdd, Kind::kDefaultButton, L"&Add", 8, 494, 80, 23},
         {kChange, Kind::kButton, L"Cha&nge", 94, 494, 80, 23},
-        {kSwitch, Kind::kButton, L"S&witch off", 180, 494, 90, 23},
-        {kRemove, Kind::kButton, L"Remo&ve", 276, 494, 80, 23},
+        {kSwitch, Kind::kButton, L"S&witch off", 180, 494, 100, 23},
+        {kRemove, Kind::kButton, L"Remo&ve", 286, 494, 80, 23},
         {kPresetCaption, Kind::kCaption, L"P&reset:", 8, 529, 44, 13},
-        {kPresetList, Kind::kChoice, L"", 56, 526, 300, 21},
-        {kLoadPreset, Kind::kButton, L"Load preset", 362, 525, 100, 23},
+        {kPresetList, Kind::kChoice, L"", 56, 526, 384, 21},
+        {kLoadPreset, Kind::kButton, L"Load preset", 446, 525, 106, 23},
         {kNote, Kind::kNote, L"", 8, 556, 544, 28},
         {kFileLine, Kind::kCaption, L"", 8, 588, 544, 13},
         {kEditorGroup, Kind::kGroup, L"Mapping ", 8, 302, 544, 184},
@@ -358,6 +358,9 @@ void MappingsWindow::ApplyDpi(int dpi) {
   };
   widenColumns(Of(kSeenList), kSeenColumns);
   widenColumns(Of(kMappingsList), kMappingColumns);
+  // A preset's line names the layout it is for, longer than the closed list: the open list
+  // is as wide as the window.
+  SendMessageW(Of(kPresetList), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(Scaled(544, dpi)), 0);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));

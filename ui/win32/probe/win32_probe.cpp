@@ -25,6 +25,8 @@
 //   win32_probe select-row TITLE ID ROW selects a list view's row as the user would
 //   win32_probe tick-row TITLE ID ROW on|off
 //                                       ticks or unticks a list view row's check box
+//   win32_probe redraw TITLE            draws the window and its controls anew (Wine without a
+//                                       window manager leaves what a closed window covered)
 //   win32_probe focus TITLE             the id of the window's control that has the keyboard
 //                                       focus (0 for none)
 //   win32_probe input-log FILE          a window in front that logs its keys, characters,
@@ -446,6 +448,11 @@ int main(int argc, char** argv) {
       SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
                           &answer);
     }
+    return 0;
+  }
+  if (command == "redraw") {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return 0;
   }
   if (command == "focus") {
