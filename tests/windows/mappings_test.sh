@@ -4,7 +4,8 @@
 # the window through its controls acting at once, marked as the one that acted, switched off,
 # refused for a built-in address, and found again after a restart in the remembered file;
 # the keyboard alone making one; then --mappings FILE with --cursor-control driving Wine's
-# pointer, a button and keys, and nothing mapped acting with Cursorcontrol unticked.
+# pointer, a button and keys, a preset loaded over its mappings once the user agrees, and
+# nothing mapped acting with Cursorcontrol unticked.
 # MAPPINGS_SCREENSHOT names where the window's picture goes (left out without it).
 source "$(dirname "$0")/wine_lib.sh"
 
@@ -20,6 +21,8 @@ ID_Y=113
 ID_KEYS=131
 ID_ADD=140
 ID_SWITCH=142
+ID_PRESET=145
+ID_LOAD_PRESET=146
 ID_NOTE=147
 ID_FILE=148
 ACTION_KEYS=3  # the action list's items: cursor move button keys wheel hwheel text
@@ -178,6 +181,8 @@ cat >"$work/touchosc.json" <<'EOF'
   {"address": "/2/push2", "action": "keys", "keys": "16+65"}
 ]}
 EOF
+# The same again for the last case, as the preset below takes this one's place.
+cp "$work/touchosc.json" "$work/unticked.json"
 given=$(winepath_of "$work/touchosc.json")
 start_zeltrak --port 7323 --bind 127.0.0.1 --cursor-control --mappings "$given"
 start_input_log given
@@ -198,11 +203,42 @@ check "/2/push2: a capital A" "KEYDOWN 16 KEYDOWN 65 CHAR U+0041" "$(input_since
 check "/2/push2 0: both keys let go" "KEYUP 65 KEYUP 16" "$(input_since 0 '^KEYUP')"
 open_mappings
 check "--mappings: the window names the given file" "File: $given" "$(probe text Mappings $ID_FILE)"
+
+# A preset takes the mappings' place once the user says yes, and is saved to the given file.
+probe choose Mappings "$ID_PRESET" 0 >/dev/null
+preset_line=$(probe text Mappings "$ID_PRESET")
+preset_addresses=$(python3 - "$WINDOWS_BIN/presets" "$preset_line" <<'PY'
+import json, pathlib, sys
+for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
+    preset = json.loads(path.read_text(encoding="utf-8"))
+    if sys.argv[2].startswith(preset.get("name", path.stem)):
+        print(" ".join(m["address"] for m in preset["mappings"]))
+        break
+PY
+)
+[[ -n "$preset_addresses" ]] || fail "no preset file for '$preset_line'"
+addresses() { rows "$ID_MAPPING_LIST" | cut -d'|' -f2 | tr '\n' ' ' | sed 's/ $//'; }
+probe click Mappings "$ID_LOAD_PRESET" >/dev/null
+asked() { probe box "Load preset" no >"$work/question" && [[ -s "$work/question" ]]; }
+wait_until 10 asked || fail "loading a preset over three mappings asked nothing"
+check "the question names what is lost" yes \
+  "$(grep -q '3 mappings' "$work/question" && echo yes || echo no)"
+sleep 0.5
+check "answered no, the mappings stay" "/3/xy /2/push1 /2/push2" "$(addresses)"
+probe click Mappings "$ID_LOAD_PRESET" >/dev/null
+wait_until 10 probe box "Load preset" yes >/dev/null || fail "the second load asked nothing"
+loaded() { [[ "$(addresses)" == "$preset_addresses" ]]; }
+wait_until 10 loaded || true
+check "answered yes, the preset's mappings ($preset_line)" "$preset_addresses" "$(addresses)"
+check "and the given file holds them" "$preset_addresses" "$(python3 -c '
+import json, sys
+print(" ".join(m["address"] for m in json.load(open(sys.argv[1], encoding="utf-8"))["mappings"]))
+' "$work/touchosc.json")"
 stop_zeltrak
 probe close "Input log" >/dev/null || true
 
 # ---- Cursorcontrol unticked: nothing mapped acts
-start_zeltrak --port 7324 --bind 127.0.0.1 --mappings "$given"
+start_zeltrak --port 7324 --bind 127.0.0.1 --mappings "$(winepath_of "$work/unticked.json")"
 xdotool mousemove 100 700
 oscsend 127.0.0.1 7324 /3/xy ff 0.5 0.5
 # The log shows the datagram handled; the pointer has had its chance to move by then.

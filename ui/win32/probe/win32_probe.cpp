@@ -9,7 +9,8 @@
 //   win32_probe close TITLE             asks the window to close
 //   win32_probe rect TITLE              the window's client area on the screen: left top
 //                                       width height
-//   win32_probe box CAPTION             the text of a message box with this caption, then OK
+//   win32_probe box CAPTION [ANSWER]    the text of a message box with this caption, then OK
+//                                       (or the ANSWER's button: yes, no, cancel)
 //   win32_probe answer TITLE MS         for MS milliseconds asks the window every 50 ms for an
 //                                       answer; prints the slowest answer in milliseconds
 //   win32_probe checked TITLE ID        "checked" or "unchecked": a check box's state
@@ -374,7 +375,10 @@ int main(int argc, char** argv) {
       const std::wstring text = TextOf(child);
       if (!text.empty()) Print(Utf8(text) + "\n");
     }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const std::string answer = argc > 3 ? argv[3] : "ok";
+    const WPARAM button = answer == "yes" ? IDYES : answer == "no" ? IDNO
+                        : answer == "cancel" ? IDCANCEL : IDOK;
+    PostMessageW(box, WM_COMMAND, button, 0);
     return 0;
   }
   HWND window = Find(argv[2]);
