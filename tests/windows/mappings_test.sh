@@ -130,7 +130,7 @@ probe close "Input log" >/dev/null || true
 input_log_gone() { ! probe shown "Input log" >/dev/null 2>&1; }
 wait_until 10 input_log_gone || fail "the input log window did not close"
 
-# The keyboard alone: Alt+D to the address, Alt+T to the action, Alt+X to X, Enter adds.
+# The keyboard alone: Alt+D to the address, Alt+T to the action, Alt+X to X, Return adds.
 xdotool search --name '^Mappings$' windowfocus --sync 2>/dev/null || true
 xdotool key alt+d
 xdotool type --delay 30 /kb/xy
@@ -142,6 +142,15 @@ by_keyboard() { rows "$ID_MAPPING_LIST" | grep -q '^on|/kb/xy|cursor|'; }
 wait_until 10 by_keyboard && echo "ok: a mapping made with the keyboard alone" ||
   check "a mapping made with the keyboard alone" "on|/kb/xy|cursor|x 1, range 0 to 1|" \
     "$(rows $ID_MAPPING_LIST | tail -n 1)"
+# Alt+M to the mappings, where the new one is picked: Space switches it off, and on again.
+xdotool key alt+m space
+kb_off() { rows "$ID_MAPPING_LIST" | grep -q '^off|/kb/xy|'; }
+wait_until 10 kb_off && echo "ok: Space in the mappings switches the picked one off" ||
+  check "Space in the mappings switches the picked one off" "off|/kb/xy|..." \
+    "$(rows $ID_MAPPING_LIST | tail -n 1)"
+xdotool key space
+wait_until 10 by_keyboard && echo "ok: and Space again on" ||
+  check "and Space again on" "on|/kb/xy|..." "$(rows $ID_MAPPING_LIST | tail -n 1)"
 stop_zeltrak
 check "closed with the Mappings window open: ended" 0 "$ZELTRAK_STATUS"
 
