@@ -16,7 +16,10 @@ class AddressFilter {
  public:
   // An upper-cased pattern without wildcards, which only that very address matches.
   void AddExact(std::string_view address) {
-    if (address.empty()) return;
+    if (address.empty()) {
+      anyEmpty_ = true;
+      return;
+    }
     exact_[address.size() & 63u] |= Bit(address.back());
   }
 
@@ -58,7 +61,7 @@ class AddressFilter {
   std::uint64_t last_ = 0;
   std::uint64_t beforeLast_ = 0;
   std::uint64_t second_ = 0;
-  bool anyEmpty_ = false;
+  bool anyEmpty_ = false;  // the empty address may match
 };
 
 }  // namespace zeltrak::input

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/MappingDefinition.h"
+#include "input/MappingStage.h"
 #include "locale/UserLanguage.h"
 
 namespace zeltrak::window {
@@ -20,8 +21,9 @@ namespace zeltrak::window {
 inline constexpr std::size_t kMostMappingFileBytes = 4u << 20;
 // Containers nested deeper than this are refused, so no file can exhaust the stack.
 inline constexpr int kMostMappingFileDepth = 64;
-// Argument numbers go from 1 to this (0 for x or y: that axis is not driven).
-inline constexpr int kMostArgumentNumber = 63;
+// Argument numbers go from 1 to as many as the stage reads (0 for x or y: that axis is not
+// driven).
+inline constexpr int kMostArgumentNumber = input::kMostMappedArguments;
 
 struct MappingFileContent {
   int version = 1;

@@ -6,22 +6,15 @@
 #include <system_error>
 #include <utility>
 
+#include "window/Messages.h"
 #include "window/WindowModel.h"
 
 namespace zeltrak::window {
 namespace {
 
-// A seen address keeps at most this many of its last values, and this much of its type tags,
-// so a long message costs no more than a short one.
-constexpr int kMostSeenValues = 8;
+// A seen address keeps this much of its type tags, so a long message costs no more than a
+// short one.
 constexpr std::size_t kMostSeenTypeTags = 32;
-// The longest values text: each value at most 15 characters ("-1.17549435e-38"), a blank
-// between, and the mark of more.
-constexpr std::size_t kMostSeenValuesText = kMostSeenValues * 16 + 4;
-
-std::string_view Pick(std::string_view german, std::string_view english, locale::Language language) {
-  return language == locale::Language::kGerman ? german : english;
-}
 
 template <typename Number>
 void AppendNumber(std::string& text, Number value) {
@@ -70,13 +63,7 @@ void MappingsModel::Load() {
   } else {
     content_ = {};
     writable_ = false;
-    fileNote_ = std::string(Pick(
-        "Die Zuordnungen werden nicht benutzt, und die Datei bleibt, wie sie ist; \u00c4nderungen "
-        "im Fenster Zuordnungen werden nicht gespeichert. ",
-        "The mappings are not used, and their file is left as it is; changes in the Mappings "
-        "window are not saved. ",
-        language_));
-    fileNote_ += MappingFileErrorText(read.error, language_);
+    fileNote_ = MappingsNotUsedText(language_, MappingFileErrorText(read.error, language_));
   }
   actsAtChange_ = activity_.acts;
   ++mappingsVersion_;
@@ -96,9 +83,8 @@ void MappingsModel::Record(std::string_view upperAddress, const osc::ArgumentSlo
     if (pool_.size() < kMostSeenAddresses) {
       at = static_cast<std::uint32_t>(pool_.size());
       pool_.emplace_back();
-      // Room for the longest, once, so later messages never grow them.
+      // Room for the longest, once, so later messages never grow it.
       pool_[at].seen.typeTags.reserve(kMostSeenTypeTags);
-      pool_[at].seen.lastValues.reserve(kMostSeenValuesText);
     } else {
       // The one seen longest ago makes room; its strings keep their capacity.
       at = oldest_;
@@ -112,35 +98,35 @@ void MappingsModel::Record(std::string_view upperAddress, const osc::ArgumentSlo
     LinkNewest(at);
   }
 
-  SeenAddress& seen = pool_[at].seen;
-  ++seen.count;
+  Entry& entry = pool_[at];
+  ++entry.seen.count;
   std::string_view tags = counts.TypeTags;
   if (!tags.empty() && tags.front() == ',') tags.remove_prefix(1);
-  seen.typeTags.assign(tags.substr(0, kMostSeenTypeTags));
-  // The numeric values in type-tag order, as the mappings number them.
-  seen.lastValues.clear();
+  entry.seen.typeTags.assign(tags.substr(0, kMostSeenTypeTags));
+  // The numeric values in type-tag order, as the mappings number them; kept as they came, as
+  // most are never looked at.
   int floats = 0;
   int ints = 0;
-  int values = 0;
+  std::size_t values = 0;
+  entry.moreValues = false;
   for (const char tag : tags) {
+    if (tag == 'f') {
+      if (floats >= counts.FloatCount) continue;
+    } else if (tag == 'i') {
+      if (ints >= counts.IntCount) continue;
+    } else if (tag != 'T' && tag != 'F') {
+      continue;
+    }
     if (values == kMostSeenValues) {
-      seen.lastValues += " ...";
+      entry.moreValues = true;
       break;
     }
-    const bool numeric = tag == 'f' || tag == 'i' || tag == 'T' || tag == 'F';
-    if (!numeric) continue;
-    if (tag == 'f' && floats >= counts.FloatCount) continue;
-    if (tag == 'i' && ints >= counts.IntCount) continue;
-    if (values > 0) seen.lastValues += ' ';
-    if (tag == 'f') {
-      AppendNumber(seen.lastValues, slots.FloatSlots[static_cast<std::size_t>(floats++)]);
-    } else if (tag == 'i') {
-      AppendNumber(seen.lastValues, slots.IntSlots[static_cast<std::size_t>(ints++)]);
-    } else {
-      seen.lastValues += tag == 'T' ? '1' : '0';
-    }
-    ++values;
+    SeenValue& value = entry.values[values++];
+    value.tag = tag;
+    if (tag == 'f') value.number = slots.FloatSlots[static_cast<std::size_t>(floats++)];
+    if (tag == 'i') value.whole = slots.IntSlots[static_cast<std::size_t>(ints++)];
   }
+  entry.valueCount = static_cast<std::uint8_t>(values);
   ++seenVersion_;
 }
 
@@ -166,7 +152,20 @@ const std::vector<SeenAddress>& MappingsModel::Seen() const {
   if (seenInOrderVersion_ != seenVersion_) {
     seenInOrder_.clear();
     for (std::uint32_t at = newest_; at != kNone; at = pool_[at].older) {
-      seenInOrder_.push_back(pool_[at].seen);
+      const Entry& entry = pool_[at];
+      SeenAddress& seen = seenInOrder_.emplace_back(entry.seen);
+      for (std::size_t i = 0; i < entry.valueCount; ++i) {
+        const SeenValue& value = entry.values[i];
+        if (i > 0) seen.lastValues += ' ';
+        if (value.tag == 'f') {
+          AppendNumber(seen.lastValues, value.number);
+        } else if (value.tag == 'i') {
+          AppendNumber(seen.lastValues, value.whole);
+        } else {
+          seen.lastValues += value.tag == 'T' ? '1' : '0';
+        }
+      }
+      if (entry.moreValues) seen.lastValues += " ...";
     }
     seenInOrderVersion_ = seenVersion_;
   }
@@ -221,10 +220,7 @@ std::string MappingsModel::Refused(const MappingFileError& error) const {
   MappingFileError placeless = error;
   placeless.path.clear();
   placeless.line = 0;
-  std::string text(Pick("Die Zuordnung wird nicht \u00fcbernommen: ",
-                        "The mapping is not taken: ", language_));
-  text += MappingFileErrorText(placeless, language_);
-  return text;
+  return MappingRefusedText(language_, MappingFileErrorText(placeless, language_));
 }
 
 std::optional<std::string> MappingsModel::Add(const input::MappingDefinition& mapping) {
@@ -239,8 +235,7 @@ std::optional<std::string> MappingsModel::Add(const input::MappingDefinition& ma
 std::optional<std::string> MappingsModel::Change(std::size_t index,
                                                  const input::MappingDefinition& mapping) {
   if (index >= content_.mappings.size()) {
-    return std::string(Pick("Diese Zuordnung gibt es nicht mehr.",
-                            "That mapping is no longer there.", language_));
+    return MappingGoneText(language_);
   }
   if (const std::optional<MappingFileError> wrong = CheckMapping(mapping)) return Refused(*wrong);
   if (content_.mappings[index] == mapping) return std::nullopt;

@@ -5,6 +5,7 @@
 // SeenVersion and MappingsVersion (on a timer, while it is shown) instead of being told per
 // datagram, so a flood costs the view nothing.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -102,8 +103,18 @@ class MappingsModel {
   std::optional<std::string> LoadPreset(const MappingPreset& preset);
 
  private:
+  // A seen address's last numeric values as they came; made text only when a view asks.
+  struct SeenValue {
+    char tag = 0;  // 'f', 'i', 'T' or 'F'
+    float number = 0;
+    std::int32_t whole = 0;
+  };
+  static constexpr std::size_t kMostSeenValues = 8;
   struct Entry {
-    SeenAddress seen;
+    SeenAddress seen;  // its lastValues filled in by Seen()
+    std::array<SeenValue, kMostSeenValues> values{};
+    std::uint8_t valueCount = 0;
+    bool moreValues = false;
     std::uint32_t newer = kNone;  // towards the newest
     std::uint32_t older = kNone;
   };

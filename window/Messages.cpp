@@ -90,6 +90,16 @@ constexpr Pair kRefusedLast = {
     "genannt",
     "Refused datagrams from {1} (not in --allow); further refused senders are not named"};
 
+constexpr Pair kMappingsNotUsed = {
+    "Die Zuordnungen werden nicht benutzt, und die Datei bleibt, wie sie ist; \u00c4nderungen im "
+    "Fenster Zuordnungen werden nicht gespeichert. {1}",
+    "The mappings are not used, and their file is left as it is; changes in the Mappings window "
+    "are not saved. {1}"};
+constexpr Pair kMappingRefused = {"Die Zuordnung wird nicht \u00fcbernommen: {1}",
+                                  "The mapping is not taken: {1}"};
+constexpr Pair kMappingGone = {"Diese Zuordnung gibt es nicht mehr.",
+                               "That mapping is no longer there."};
+
 std::string_view Pick(const Pair& pair, Language language) {
   return language == Language::kGerman ? pair.german : pair.english;
 }
@@ -149,6 +159,18 @@ std::string NotAPortText(Language language, std::string_view entryText, bool who
 
 std::string RefusedSenderText(Language language, std::string_view address, bool last) {
   return Fill(Pick(last ? kRefusedLast : kRefused, language), {address});
+}
+
+std::string MappingsNotUsedText(Language language, std::string_view reason) {
+  return Fill(Pick(kMappingsNotUsed, language), {reason});
+}
+
+std::string MappingRefusedText(Language language, std::string_view reason) {
+  return Fill(Pick(kMappingRefused, language), {reason});
+}
+
+std::string MappingGoneText(Language language) {
+  return std::string(Pick(kMappingGone, language));
 }
 
 }  // namespace zeltrak::window

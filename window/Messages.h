@@ -32,4 +32,14 @@ std::string NotAPortText(Language language, std::string_view entryText, bool who
 // Datagrams from a sender outside --allow were dropped; `last` when later refusals go unnamed.
 std::string RefusedSenderText(Language language, std::string_view address, bool last);
 
+// The mapping file in use could not be read or is invalid (`reason` names the file, the place
+// and what is wrong): the mappings are not used and the file is left as it is.
+std::string MappingsNotUsedText(Language language, std::string_view reason);
+
+// A mapping the user added or changed was refused, and why.
+std::string MappingRefusedText(Language language, std::string_view reason);
+
+// The mapping the user changed is gone (removed meanwhile).
+std::string MappingGoneText(Language language);
+
 }  // namespace zeltrak::window

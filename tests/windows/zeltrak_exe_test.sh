@@ -23,6 +23,16 @@ timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --frobnicate >/dev/null 2>"$work/u
 status=$?
 set -e
 check "unknown option: exit status" 2 "$status"
+# A mapping file that is invalid ends the start too, with its one line.
+printf '{"mappings": [{"address": "/2/push1", "action": "press"}]}' >"$work/bad-mappings.json"
+set +e
+timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --mappings "$work/bad-mappings.json" >/dev/null \
+  2>"$work/mappings.err"
+status=$?
+set -e
+check "bad mapping file: exit status" 2 "$status"
+check "bad mapping file: names the file, the place and what is wrong" yes \
+  "$(tr -d '\r' <"$work/mappings.err" | grep -qF -- "bad-mappings.json, line 1, column 39: unknown action \"press\"" && echo yes || echo no)"
 
 # Under Wine, which has no DNS-SD service, the announcement says so in one line.
 no_dns_sd="zeltrak: not announced on the network: this Windows has no DNS-SD service (DnsServiceRegister, Windows 10 1809 and later)"
