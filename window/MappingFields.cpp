@@ -147,13 +147,12 @@ std::variant<MappingDefinition, std::string> ReadForm(const MappingForm& form,
     const std::string* text;
     double* value;
   };
-  const DecimalField decimals[] = {
-      {MappingField::kRangeLo, &form.rangeLo, &mapping.rangeLo},
-      {MappingField::kRangeHi, &form.rangeHi, &mapping.rangeHi},
-      {MappingField::kScale, &form.scale, &mapping.scale},
-      {MappingField::kDeadzone, &form.deadzone, &mapping.deadzone},
-      {MappingField::kSmoothing, &form.smoothing, &mapping.smoothing},
-      {MappingField::kThreshold, &form.threshold, &mapping.threshold}};
+  const DecimalField decimals[] = {{MappingField::kRangeLo, &form.rangeLo, &mapping.rangeLo},
+                                   {MappingField::kRangeHi, &form.rangeHi, &mapping.rangeHi},
+                                   {MappingField::kScale, &form.scale, &mapping.scale},
+                                   {MappingField::kDeadzone, &form.deadzone, &mapping.deadzone},
+                                   {MappingField::kSmoothing, &form.smoothing, &mapping.smoothing},
+                                   {MappingField::kThreshold, &form.threshold, &mapping.threshold}};
   for (const DecimalField& decimal : decimals) {
     if (!takes(decimal.field)) continue;
     const std::string_view text = Trimmed(*decimal.text);
@@ -221,7 +220,8 @@ std::string MappingDetails(const MappingDefinition& mapping) {
       add("scale " + NumberText(mapping.scale));
       break;
     case MappingAction::kText:
-      add(mapping.text.empty() ? std::string("the message's text") : "text \"" + mapping.text + "\"");
+      add(mapping.text.empty() ? std::string("the message's text")
+                               : "text \"" + mapping.text + "\"");
       argument();
       threshold();
       break;

@@ -44,16 +44,42 @@ std::string Refusal(const MappingForm& form, Language language = Language::kEngl
 TEST(MappingFieldsTest, EachActionRoundTripsThroughTheFields) {
   const MappingDefinition mappings[] = {
       Mapping("/3/xy", MappingAction::kCursor,
-              [](auto& m) { m.x = 2; m.y = 1; m.rangeLo = 1; m.rangeHi = 0.1; }),
+              [](auto& m) {
+                m.x = 2;
+                m.y = 1;
+                m.rangeLo = 1;
+                m.rangeHi = 0.1;
+              }),
       Mapping("/accxyz", MappingAction::kMove,
-              [](auto& m) { m.x = 1; m.scale = 1.0 / 3; m.deadzone = 0.05; m.smoothing = 0.75; }),
+              [](auto& m) {
+                m.x = 1;
+                m.scale = 1.0 / 3;
+                m.deadzone = 0.05;
+                m.smoothing = 0.75;
+              }),
       Mapping("/2/push1", MappingAction::kButton,
-              [](auto& m) { m.argument = 3; m.threshold = 0.25; m.button = MouseButton::Forward; }),
-      Mapping("/2/push2", MappingAction::kKeys, [](auto& m) { m.threshold = 1; m.keys = "16+65"; }),
+              [](auto& m) {
+                m.argument = 3;
+                m.threshold = 0.25;
+                m.button = MouseButton::Forward;
+              }),
+      Mapping("/2/push2", MappingAction::kKeys,
+              [](auto& m) {
+                m.threshold = 1;
+                m.keys = "16+65";
+              }),
       Mapping("/1/fader1", MappingAction::kWheel,
-              [](auto& m) { m.rangeLo = -1; m.rangeHi = 1; m.scale = 20; }),
+              [](auto& m) {
+                m.rangeLo = -1;
+                m.rangeHi = 1;
+                m.scale = 20;
+              }),
       Mapping("/enc", MappingAction::kHWheel,
-              [](auto& m) { m.argument = 2; m.scale = 1; m.steps = true; }),
+              [](auto& m) {
+                m.argument = 2;
+                m.scale = 1;
+                m.steps = true;
+              }),
       Mapping("/*/touch01", MappingAction::kText, [](auto& m) { m.text = " Grüße "; }),
   };
   for (const MappingDefinition& mapping : mappings) {
@@ -159,18 +185,36 @@ TEST(MappingFieldsTest, DetailsNameWhatTheActionReads) {
   };
   const auto none = [](auto&) {};
   const Case cases[] = {
-      {Mapping("", MappingAction::kCursor, [](auto& m) { m.x = 1; m.y = 2; }),
+      {Mapping("", MappingAction::kCursor,
+               [](auto& m) {
+                 m.x = 1;
+                 m.y = 2;
+               }),
        "x 1, y 2, range 0 to 1"},
-      {Mapping("", MappingAction::kCursor, [](auto& m) { m.y = 1; m.rangeLo = 1; m.rangeHi = 0; }),
+      {Mapping("", MappingAction::kCursor,
+               [](auto& m) {
+                 m.y = 1;
+                 m.rangeLo = 1;
+                 m.rangeHi = 0;
+               }),
        "y 1, range 1 to 0"},
-      {Mapping("", MappingAction::kMove, [](auto& m) { m.x = 1; m.y = 2; m.deadzone = 0.1; }),
+      {Mapping("", MappingAction::kMove,
+               [](auto& m) {
+                 m.x = 1;
+                 m.y = 2;
+                 m.deadzone = 0.1;
+               }),
        "x 1, y 2, scale 10, dead zone 0.1"},
       {Mapping("", MappingAction::kButton, [](auto& m) { m.button = MouseButton::Middle; }),
        "middle, argument 1, threshold 0.5"},
       {Mapping("", MappingAction::kKeys, [](auto& m) { m.keys = "17+67"; }),
        "keys 17+67, argument 1, threshold 0.5"},
       {Mapping("", MappingAction::kWheel, none), "argument 1, range 0 to 1, scale 10"},
-      {Mapping("", MappingAction::kHWheel, [](auto& m) { m.scale = 1; m.steps = true; }),
+      {Mapping("", MappingAction::kHWheel,
+               [](auto& m) {
+                 m.scale = 1;
+                 m.steps = true;
+               }),
        "argument 1, steps, scale 1"},
       {Mapping("", MappingAction::kText, none), "the message's text, argument 1, threshold 0.5"},
   };

@@ -355,10 +355,10 @@ void MainWindow::WakeForDatagrams() {
 void MainWindow::ShowMappingsWindow() {
   if (model_ == nullptr) return;
   if (!mappings_) {
-    const auto instance =
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-    mappings_ = std::make_unique<MappingsWindow>(
-        instance, model_->Mappings(), window_, [this](const std::string& text) { ShowErrorBox(text); });
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+    mappings_ =
+        std::make_unique<MappingsWindow>(instance, model_->Mappings(), window_,
+                                         [this](const std::string& text) { ShowErrorBox(text); });
   }
   mappings_->Show();
 }

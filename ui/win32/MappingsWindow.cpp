@@ -55,10 +55,22 @@ enum Id : int {
   kLastId = kEditorGroup,
 };
 
-constexpr int FieldCaptionId(MappingField field) { return kFirstField + 2 * static_cast<int>(field); }
+constexpr int FieldCaptionId(MappingField field) {
+  return kFirstField + 2 * static_cast<int>(field);
+}
 constexpr int FieldControlId(MappingField field) { return FieldCaptionId(field) + 1; }
 
-enum class Kind { kCaption, kNote, kEntry, kList, kChoice, kButton, kDefaultButton, kCheckBox, kGroup };
+enum class Kind {
+  kCaption,
+  kNote,
+  kEntry,
+  kList,
+  kChoice,
+  kButton,
+  kDefaultButton,
+  kCheckBox,
+  kGroup
+};
 
 struct Place {
   int id;
@@ -73,8 +85,8 @@ struct Place {
 // Where each control of the editor's field grid stands: three to a row, in field order.
 Place FieldCaption(MappingField field, const wchar_t* text) {
   const int f = static_cast<int>(field);
-  return {FieldCaptionId(field), Kind::kCaption, text, 16 + (f % 3) * 178, 353 + (f / 3) * 26, 72,
-          13};
+  return {
+      FieldCaptionId(field), Kind::kCaption, text, 16 + (f % 3) * 178, 353 + (f / 3) * 26, 72, 13};
 }
 Place FieldControl(MappingField field, Kind kind, const wchar_t* text = L"") {
   const int f = static_cast<int>(field);
@@ -99,12 +111,12 @@ const std::vector<Place>& Design() {
         {kActionList, Kind::kChoice, L"", 368, 320, 120, 21},
     };
     const std::pair<MappingField, const wchar_t*> fields[] = {
-        {MappingField::kX, L"&X argument:"},   {MappingField::kY, L"&Y argument:"},
-        {MappingField::kArgument, L"Ar&gument:"}, {MappingField::kRangeLo, L"Range &from:"},
-        {MappingField::kRangeHi, L"Range t&o:"},  {MappingField::kScale, L"S&cale:"},
-        {MappingField::kDeadzone, L"Dead &zone:"}, {MappingField::kSmoothing, L"Smoot&hing:"},
+        {MappingField::kX, L"&X argument:"},        {MappingField::kY, L"&Y argument:"},
+        {MappingField::kArgument, L"Ar&gument:"},   {MappingField::kRangeLo, L"Range &from:"},
+        {MappingField::kRangeHi, L"Range t&o:"},    {MappingField::kScale, L"S&cale:"},
+        {MappingField::kDeadzone, L"Dead &zone:"},  {MappingField::kSmoothing, L"Smoot&hing:"},
         {MappingField::kThreshold, L"Thresho&ld:"}, {MappingField::kButton, L"&Button:"},
-        {MappingField::kKeys, L"&Keys:"},          {MappingField::kText, L"T&ext:"},
+        {MappingField::kKeys, L"&Keys:"},           {MappingField::kText, L"T&ext:"},
     };
     for (const auto& [field, caption] : fields) {
       places.push_back(FieldCaption(field, caption));
@@ -166,8 +178,7 @@ DWORD StyleOf(Kind kind) {
     case Kind::kEntry:
       return child | WS_TABSTOP | ES_AUTOHSCROLL;
     case Kind::kList:
-      return child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-             LVS_NOSORTHEADER;
+      return child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
     case Kind::kChoice:
       return child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     case Kind::kButton:
@@ -197,8 +208,8 @@ std::wstring WireWide(std::string_view bytes) {
 }
 
 int SelectedRow(HWND list) {
-  return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                       LVNI_SELECTED));
+  return static_cast<int>(
+      SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void SetRowState(HWND list, int row, UINT state, UINT mask) {
@@ -273,9 +284,8 @@ MappingsWindow::MappingsWindow(HINSTANCE instance, window::MappingsModel& model,
   RegisterWindowClass(instance, kClassName);
   const std::wstring title = Wide(window::kMappingsWindowTitle);
   window_ = CreateWindowExW(0, kClassName, title.c_str(),
-                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance,
-                            nullptr);
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                            CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   CreateControls(instance);
@@ -298,9 +308,8 @@ HWND MappingsWindow::Of(int id) const {
 void MappingsWindow::CreateControls(HINSTANCE instance) {
   controls_.assign(static_cast<std::size_t>(kLastId - kSeenCaption + 1), nullptr);
   for (const Place& place : Design()) {
-    const DWORD exStyle = place.kind == Kind::kEntry || place.kind == Kind::kList
-                              ? WS_EX_CLIENTEDGE
-                              : 0;
+    const DWORD exStyle =
+        place.kind == Kind::kEntry || place.kind == Kind::kList ? WS_EX_CLIENTEDGE : 0;
     controls_[static_cast<std::size_t>(place.id - kSeenCaption)] = CreateWindowExW(
         exStyle, ClassOf(place.kind), place.text, StyleOf(place.kind), 0, 0, 0, 0, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), instance, nullptr);
@@ -461,7 +470,8 @@ void MappingsWindow::RefreshSeen() {
     const int row = at == seenRows_.end() ? -1 : static_cast<int>(at - seenRows_.begin());
     if (row != selected) {
       SelectRow(list, -1);
-      if (row >= 0) SetRowState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      if (row >= 0)
+        SetRowState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -483,15 +493,13 @@ void MappingsWindow::RefreshMappings() {
   }
   updating_ = true;
   SyncRows(list, mappingRows_, std::move(wanted));
-  mappingChecks_.resize(mappings.size());
   for (std::size_t i = 0; i < mappings.size(); ++i) {
     const UINT check = mappings[i].enabled ? 2 : 1;
-    const auto state = static_cast<UINT>(
-        SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK));
+    const auto state =
+        static_cast<UINT>(SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK));
     if (CheckOf(state) != check) {
       SetRowState(list, static_cast<int>(i), INDEXTOSTATEIMAGEMASK(check), LVIS_STATEIMAGEMASK);
     }
-    mappingChecks_[i] = mappings[i].enabled;
   }
   updating_ = false;
   UpdateButtons();
@@ -585,8 +593,8 @@ window::MappingForm MappingsWindow::ReadEditor() const {
       0, SendMessageW(Of(FieldControlId(MappingField::kButton)), CB_GETCURSEL, 0, 0)));
   form.keys = text(FieldControlId(MappingField::kKeys));
   form.text = text(FieldControlId(MappingField::kText));
-  form.steps = SendMessageW(Of(FieldControlId(MappingField::kSteps)), BM_GETCHECK, 0, 0) ==
-               BST_CHECKED;
+  form.steps =
+      SendMessageW(Of(FieldControlId(MappingField::kSteps)), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return form;
 }
 
@@ -666,8 +674,8 @@ void MappingsWindow::LoadPresetClicked() {
   // A preset takes the place of every mapping there is: asked first, as they would be lost.
   if (const std::size_t count = model_.Mappings().size(); count > 0) {
     const std::wstring question = L"Replace the " + std::to_wstring(count) +
-                                  (count == 1 ? L" mapping" : L" mappings") +
-                                  L" with those of \"" + Wide(preset.name) + L"\"?";
+                                  (count == 1 ? L" mapping" : L" mappings") + L" with those of \"" +
+                                  Wide(preset.name) + L"\"?";
     if (MessageBoxW(window_, question.c_str(), L"Load preset", MB_YESNO | MB_ICONQUESTION) !=
         IDYES) {
       return;
@@ -781,8 +789,8 @@ LRESULT MappingsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // A refusal or a note on the file stands out, as the main window's values do.
       const bool note = reinterpret_cast<HWND>(lParam) == Of(kNote);
       const window::Colour colour = window::kValueColour;
-      SetTextColor(dc, note ? RGB(colour.red, colour.green, colour.blue)
-                            : GetSysColor(COLOR_BTNTEXT));
+      SetTextColor(dc,
+                   note ? RGB(colour.red, colour.green, colour.blue) : GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_NEXTDLGCTL: {

@@ -85,7 +85,6 @@ class MappingsWindow {
   // What the lists show, cell by cell, so a refresh touches only the cells that changed.
   std::vector<std::array<std::wstring, 4>> seenRows_;
   std::vector<std::array<std::wstring, 4>> mappingRows_;
-  std::vector<bool> mappingChecks_;
   std::vector<window::MappingPreset> presets_;
   std::optional<std::uint64_t> seenShown_;
   std::optional<std::uint64_t> mappingsShown_;

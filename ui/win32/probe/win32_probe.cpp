@@ -180,8 +180,8 @@ int PrintRows(HWND list) {
   for (int row = 0; row < rows; ++row) {
     std::string line;
     if (checks) {
-      const auto state = SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row),
-                                      LVIS_STATEIMAGEMASK);
+      const auto state =
+          SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
       line = ((state & LVIS_STATEIMAGEMASK) >> 12) == 2 ? "on" : "off";
     }
     for (int column = 0; column < columns; ++column) {
@@ -376,8 +376,10 @@ int main(int argc, char** argv) {
       if (!text.empty()) Print(Utf8(text) + "\n");
     }
     const std::string answer = argc > 3 ? argv[3] : "ok";
-    const WPARAM button = answer == "yes" ? IDYES : answer == "no" ? IDNO
-                        : answer == "cancel" ? IDCANCEL : IDOK;
+    const WPARAM button = answer == "yes"      ? IDYES
+                          : answer == "no"     ? IDNO
+                          : answer == "cancel" ? IDCANCEL
+                                               : IDOK;
     PostMessageW(box, WM_COMMAND, button, 0);
     return 0;
   }
