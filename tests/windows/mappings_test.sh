@@ -2,7 +2,8 @@
 # zeltrak.exe's Mappings window under Wine on a private X display, end to end: an address from
 # oscsend listed as it arrives (read through the list view's own messages); a mapping made in
 # the window through its controls acting at once, marked as the one that acted, switched off,
-# refused for a built-in address, and found again after a restart in the remembered file;
+# refused for a built-in address, and found again after a restart in the remembered file; a
+# remembered file become invalid said so in the window and left byte for byte;
 # the keyboard alone making one; then --mappings FILE with --cursor-control driving Wine's
 # pointer, a button and keys, a preset loaded over its mappings once the user agrees, and
 # nothing mapped acting with Cursorcontrol unticked.
@@ -181,6 +182,28 @@ if [[ -n "${MAPPINGS_SCREENSHOT:-}" ]]; then
   echo "screenshot: $MAPPINGS_SCREENSHOT (${width}x${height})"
 fi
 stop_zeltrak
+
+# ---- A remembered file that has become invalid: the window says so and the file stays
+printf '{"version": 1, "mappings": [{"address": "/3/xy", "action": "jump"}]}\n' >"$remembered"
+cp "$remembered" "$work/invalid.json"
+start_zeltrak --port 7325 --bind 127.0.0.1
+open_mappings
+file_noted() { [[ -n "$(probe text Mappings $ID_NOTE)" ]]; }
+wait_until 10 file_noted || true
+echo "note: $(probe text Mappings $ID_NOTE)"
+check "an invalid remembered file: the window says so" yes \
+  "$(probe text Mappings $ID_NOTE | grep -q jump && echo yes || echo no)"
+check "and starts without mappings" "" "$(rows $ID_MAPPING_LIST)"
+# A change is refused or kept for the run; the file is not written over either way.
+probe set-text Mappings "$ID_ADDRESS" /after/invalid >/dev/null
+probe choose Mappings "$ID_ACTION" "$ACTION_KEYS" >/dev/null
+probe set-text Mappings "$ID_KEYS" 65 >/dev/null
+probe click Mappings "$ID_ADD" >/dev/null
+sleep 1
+stop_zeltrak
+check "the invalid file's bytes are unchanged after a change and the end" yes \
+  "$(cmp -s "$remembered" "$work/invalid.json" && echo yes || echo no)"
+rm -f "$remembered"
 
 # ---- --mappings FILE and --cursor-control: Wine's pointer, a button and keys
 cat >"$work/touchosc.json" <<'EOF'

@@ -26,7 +26,7 @@ constexpr UINT_PTR kPollTimerId = 1;
 // of datagrams costs the window nothing more.
 constexpr UINT kPollIntervalMs = 250;
 constexpr int kClientWidth = 560;
-constexpr int kClientHeight = 606;
+constexpr int kClientHeight = 620;
 // A drop-down list's open part, below its closed height.
 constexpr int kDropHeight = 160;
 
@@ -133,8 +133,9 @@ const std::vector<Place>& Design() {
         {kPresetCaption, Kind::kCaption, L"P&reset:", 8, 529, 44, 13},
         {kPresetList, Kind::kChoice, L"", 56, 526, 384, 21},
         {kLoadPreset, Kind::kButton, L"Load preset", 446, 525, 106, 23},
-        {kNote, Kind::kNote, L"", 8, 556, 544, 28},
-        {kFileLine, Kind::kCaption, L"", 8, 588, 544, 13},
+        // Three lines: a note on the file names it, the line and column, and what is wrong.
+        {kNote, Kind::kNote, L"", 8, 556, 544, 42},
+        {kFileLine, Kind::kCaption, L"", 8, 602, 544, 13},
         {kEditorGroup, Kind::kGroup, L"Mapping ", 8, 302, 544, 184},
     };
     places.insert(places.end(), std::begin(rest), std::end(rest));
