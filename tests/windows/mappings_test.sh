@@ -152,6 +152,16 @@ wait_until 10 kb_off && echo "ok: Space in the mappings switches the picked one 
 xdotool key space
 wait_until 10 by_keyboard && echo "ok: and Space again on" ||
   check "and Space again on" "on|/kb/xy|..." "$(rows $ID_MAPPING_LIST | tail -n 1)"
+# The buttons' mnemonics: Alt+A adds one more, Alt+V removes it (the one Add picked) again.
+xdotool key alt+d
+xdotool type --delay 30 /kb/more
+xdotool key alt+a
+more_added() { rows "$ID_MAPPING_LIST" | grep -q '|/kb/more|'; }
+wait_until 10 more_added && echo "ok: Alt+A adds" || check "Alt+A adds" "...|/kb/more|..." "$(rows $ID_MAPPING_LIST)"
+xdotool key alt+v
+more_removed() { ! rows "$ID_MAPPING_LIST" | grep -q '|/kb/more|'; }
+wait_until 10 more_removed && echo "ok: Alt+V removes" || check "Alt+V removes" "" "$(rows $ID_MAPPING_LIST)"
+check "the two mappings stay" 2 "$(rows $ID_MAPPING_LIST | wc -l)"
 stop_zeltrak
 check "closed with the Mappings window open: ended" 0 "$ZELTRAK_STATUS"
 
