@@ -44,7 +44,7 @@ std::optional<std::string> ApplyBind(const std::string& value, StartOptions& opt
 std::optional<std::string> ApplyAllow(const std::string& value, StartOptions& options) {
   const auto range = net::ParseAddressRange(value);
   if (!range) {
-    return BadValue("allow", value, "an IPv4 address, or ADDR/BITS with BITS 0 to 32");
+    return BadValue("allow", value, "an IPv4 address, ADDR/BITS with BITS 0 to 32, or any");
   }
   options.allow.push_back(*range);
   return std::nullopt;
@@ -239,10 +239,12 @@ Options:
   --bind ADDR          listen on this one local IPv4 address only, e.g. 127.0.0.1 for senders
                        on this machine; Set Port keeps it
   --allow ADDR[/BITS]  handle datagrams only from this sender or network (e.g. 192.168.1.0/24);
-                       repeatable; others are dropped unread, and each refused address is
-                       named once on standard error and in the log. Sender addresses can
-                       be forged: this narrows exposure on a trusted network and is no
-                       authentication
+                       repeatable; others are dropped unread, without a question, and each
+                       refused address is named once on standard error and in the log.
+                       Without it, senders on this machine act and each other sender is
+                       asked about once in the window. --allow any trusts every sender.
+                       Sender addresses can be forged: this narrows exposure on a trusted
+                       network and is no authentication
   --backend NAME       steer the desktop through x11 (XTest), wayland (wlroots virtual
                        pointer and keyboard), portal (the RemoteDesktop portal of GNOME
                        and KDE Plasma) or uinput (/dev/uinput) instead of the one chosen

@@ -20,7 +20,7 @@ class AddressFilter {
       anyEmpty_ = true;
       return;
     }
-    exact_[address.size() & 63u] |= Bit(address.back());
+    byLast_[address.size() & 63u] |= Bit(address.back());
   }
 
   // An upper-cased pattern with wildcards, keyed by a character every address it matches has
@@ -32,13 +32,14 @@ class AddressFilter {
         star == std::string_view::npos ? pattern : pattern.substr(star + 1);
     const std::string_view head = pattern.substr(0, pattern.find('*'));
     if (!tail.empty() && tail.back() != '?') {
-      last_ |= Bit(tail.back());
+      // Whatever its size: the bit goes into every row of the exact table.
+      for (std::uint64_t& row : byLast_) row |= Bit(tail.back());
     } else if (tail.size() >= 2 && tail[tail.size() - 2] != '?') {
       beforeLast_ |= Bit(tail[tail.size() - 2]);
     } else if (head.size() >= 2 && head[1] != '?') {
       second_ |= Bit(head[1]);
     } else {
-      last_ = ~std::uint64_t{0};  // nothing fixed: every address may match
+      byLast_.fill(~std::uint64_t{0});  // nothing fixed: every address may match
       anyEmpty_ = true;
     }
   }
@@ -46,7 +47,7 @@ class AddressFilter {
   bool MayMatch(std::string_view address) const {
     const std::size_t size = address.size();
     if (size == 0) return anyEmpty_;
-    std::uint64_t hits = (exact_[size & 63u] | last_) & Bit(address[size - 1]);
+    std::uint64_t hits = byLast_[size & 63u] & Bit(address[size - 1]);
     // A pattern keyed by the character before the last or the second takes two at least.
     if (size >= 2) hits |= (beforeLast_ & Bit(address[size - 2])) | (second_ & Bit(address[1]));
     return hits != 0;
@@ -57,8 +58,9 @@ class AddressFilter {
     return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63u);
   }
 
-  std::array<std::uint64_t, 64> exact_{};  // by size: a bit per last character
-  std::uint64_t last_ = 0;
+  // By size: a bit per last character, for the exact patterns of that size and the wildcard
+  // ones keyed by their last character.
+  std::array<std::uint64_t, 64> byLast_{};
   std::uint64_t beforeLast_ = 0;
   std::uint64_t second_ = 0;
   bool anyEmpty_ = false;  // the empty address may match

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "input/AddressPattern.h"
@@ -103,8 +104,6 @@ std::int32_t WholePart(double& rest) {
   return static_cast<std::int32_t>(whole);
 }
 
-}  // namespace
-
 // One mapping of the table, with what it needs at hand and the state it keeps.
 struct Mapped {
   std::size_t index = 0;  // in the list given to SetMappings
@@ -141,6 +140,8 @@ struct Wildcard {
   std::uint32_t mapped = 0;
 };
 
+}  // namespace
+
 struct MappingStage::Table {
   std::vector<Mapped> mapped;  // in list order
   std::vector<ExactKey> exact;
@@ -161,12 +162,13 @@ struct MappingStage::Table {
     }
   }
 
-  void AddExact(std::string address, std::uint32_t mappedIndex) {
-    for (ExactKey& key : exact) {
-      if (key.address == address) {
-        key.mapped.push_back(mappedIndex);
-        return;
-      }
+  // `known` finds an address already added, so a long list builds in linear time.
+  void AddExact(std::string address, std::uint32_t mappedIndex,
+                std::unordered_map<std::string, std::uint32_t>& known) {
+    const auto [at, added] = known.try_emplace(address, static_cast<std::uint32_t>(exact.size()));
+    if (!added) {
+      exact[at->second].mapped.push_back(mappedIndex);
+      return;
     }
     const std::uint64_t hash = HashOf(address);
     exact.push_back({std::move(address), hash, {mappedIndex}});
@@ -393,12 +395,15 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
   for (Mapped& mapping : table_->mapped) Release(mapping, desktop);
 
   auto table = std::make_unique<Table>();
+  std::unordered_map<std::string, std::uint32_t> known;
   AddressFilter filter;
   bool typesFromWire = false;
   for (std::size_t i = 0; i < mappings.size(); ++i) {
     const MappingDefinition& definition = mappings[i];
     // A built-in address stays the built-in command's, whoever wrote the list.
     if (!definition.enabled || definition.address.empty() ||
+        static_cast<int>(definition.button) >= kMouseButtonCount ||
+        static_cast<std::size_t>(definition.action) >= kMappingActionNames.size() ||
         ClaimsBuiltInAddress(definition.address)) {
       continue;
     }
@@ -421,7 +426,7 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
       table->wildcards.push_back({std::move(upper), slashes, at});
     } else {
       filter.AddExact(upper);
-      table->AddExact(std::move(upper), at);
+      table->AddExact(std::move(upper), at, known);
     }
     table->mapped.push_back(std::move(mapping));
   }

@@ -39,4 +39,8 @@ std::string HostName();
 // (no IPv4 address among the answers included).
 std::vector<std::uint32_t> ResolveIPv4(const std::string& name);
 
+// The host name a reverse lookup gives for `address` (host byte order); empty when there is
+// none. May block for as long as the resolver waits, so never call it on the GUI thread.
+std::string ReverseLookup(std::uint32_t address);
+
 }  // namespace zeltrak::net

@@ -1,6 +1,7 @@
 #include "net/HostAddress.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -22,6 +23,19 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
   }
   ::freeifaddrs(list);
   return addresses;
+}
+
+std::string ReverseLookup(std::uint32_t address) {
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_addr.s_addr = htonl(address);
+  char host[NI_MAXHOST] = {};
+  // A name only: the dotted address is shown anyway.
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host, sizeof host,
+                  nullptr, 0, NI_NAMEREQD) != 0) {
+    return std::string();
+  }
+  return std::string(host);
 }
 
 }  // namespace zeltrak::net

@@ -34,4 +34,17 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
   return addresses;
 }
 
+std::string ReverseLookup(std::uint32_t address) {
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_addr.s_addr = htonl(address);
+  char host[NI_MAXHOST] = {};
+  // A name only: the dotted address is shown anyway.
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host, sizeof host,
+                  nullptr, 0, NI_NAMEREQD) != 0) {
+    return std::string();
+  }
+  return std::string(host);
+}
+
 }  // namespace zeltrak::net

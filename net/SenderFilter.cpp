@@ -45,6 +45,7 @@ bool AddressRange::Contains(std::uint32_t address) const {
 }
 
 std::optional<AddressRange> ParseAddressRange(std::string_view text) {
+  if (text == "any") return AddressRange{0, 0};
   const std::size_t slash = text.find('/');
   const auto address = ParseIPv4(text.substr(0, slash));
   if (!address) return std::nullopt;

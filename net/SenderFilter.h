@@ -17,7 +17,8 @@ namespace zeltrak::net {
 std::optional<std::uint32_t> ParseIPv4(std::string_view text);
 std::string IPv4Text(std::uint32_t address);
 
-// ADDR or ADDR/BITS (0-32); host bits beyond the prefix are ignored.
+// ADDR or ADDR/BITS (0-32); host bits beyond the prefix are ignored. "any" is 0.0.0.0/0, every
+// sender.
 struct AddressRange {
   std::uint32_t network = 0;
   int bits = 32;

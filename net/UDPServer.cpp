@@ -476,7 +476,7 @@ void UDPServer::Drain() {
     const std::uint8_t* data = batch->bytes.data() + batch->offset + sizeof header;
     batch->offset += sizeof header + header.size;
     ++taken;
-    if (senderCheck_ && !senderCheck_(header.address)) continue;
+    if (senderCheck_ && !senderCheck_(header.address, header.port)) continue;
     if (batch->peerIP.empty() || header.address != batch->lastAddress) {
       batch->peerIP = IPv4Text(header.address);
       batch->lastAddress = header.address;

@@ -74,8 +74,8 @@ class UDPServer {
   // Called once after each drained batch, so writers can flush what the batch produced.
   void SetOnBatchEnd(std::function<void()> handler) { onBatchEnd_ = std::move(handler); }
   // Asked about each datagram before it is handed over, with the sender's IPv4 address in host
-  // byte order; a datagram it refuses is dropped unread.
-  using SenderCheck = std::function<bool(std::uint32_t address)>;
+  // byte order and its port; a datagram it refuses is dropped unread.
+  using SenderCheck = std::function<bool(std::uint32_t address, int port)>;
   void SetSenderCheck(SenderCheck check) { senderCheck_ = std::move(check); }
 
   // Whether datagrams have been received that are not handed over yet; cheap enough to ask

@@ -116,7 +116,7 @@ ParsedOptions ParseTraceOptions(const std::vector<std::string>& arguments) {
       const auto range = net::ParseAddressRange(value);
       if (!range) {
         return fail("bad sender '" + value +
-                    "' for --allow (an IPv4 address, or ADDR/BITS with BITS 0 to 32)");
+                    "' for --allow (an IPv4 address, ADDR/BITS with BITS 0 to 32, or any)");
       }
       options.allow.push_back(*range);
       listenOnly = argument;
@@ -177,7 +177,9 @@ Options:
   --allow ADDR[/BITS]
                     trace datagrams only from this sender or network (e.g. 192.168.1.0/24);
                     repeatable; others are dropped, each refused address named once on
-                    standard error. Sender addresses can be forged: no authentication
+                    standard error; any: every sender. With --live and no --allow only
+                    senders on this machine (127.0.0.0/8) act; others are only traced.
+                    Sender addresses can be forged: no authentication
   --from ADDR:PORT  sender shown for datagrams read from files
   --raw             write the lines' bytes unchanged (Windows-1252) instead of UTF-8
   --actions         after each message's lines, the desktop calls it would make with

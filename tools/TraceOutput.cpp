@@ -71,7 +71,8 @@ void ActionPrinter::HandleMessage(std::string_view upperAddress, const osc::Argu
   if (!print_) return;
   // Only this message's calls are kept; the cursor position carries over.
   desktop_.ClearCalls();
-  input::DesktopInput& desktop = Desktop();
+  const bool live = live_ && (!liveOnlyForLoopback_ || senderOnThisMachine_);
+  input::DesktopInput& desktop = live ? static_cast<input::DesktopInput&>(*live_) : desktop_;
   input::ApplyCommands(upperAddress, slots, counts, settings_, desktop);
   if (!mappings_.Empty()) mappings_.Apply(upperAddress, slots, counts, settings_, desktop);
   desktop.Flush();

@@ -3,6 +3,7 @@
 // and the desktop calls a message would make.
 
 #include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ class ActionPrinter {
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& slots,
                      const osc::MessageCounts& counts);
 
+  // Live calls only for datagrams of senders on this machine (127.0.0.0/8): nobody is asked
+  // here whom to trust. The others' calls are printed as without a live desktop.
+  void LiveOnlyForLoopback(bool on) { liveOnlyForLoopback_ = on; }
+  // The sender of the datagram whose messages come next (IPv4, host byte order).
+  void SenderIs(std::uint32_t address) { senderOnThisMachine_ = (address >> 24) == 127; }
+
  private:
   input::DesktopInput& Desktop();
 
@@ -68,6 +75,8 @@ class ActionPrinter {
   input::CursorSettings settings_;
   input::RecordingDesktop desktop_;
   std::optional<LiveDesktop> live_;
+  bool liveOnlyForLoopback_ = false;
+  bool senderOnThisMachine_ = true;
   input::MappingStage mappings_;
 };
 

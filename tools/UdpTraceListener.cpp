@@ -78,6 +78,7 @@ ListenResult ListenAndTrace(int port, const std::string& bindAddress, net::Sende
       }
 
       const std::string senderText = net::IPv4Text(datagram.address);
+      handler.SenderIs(datagram.address);
       osc::DatagramStream stream(buffer.data(), datagram.size);
       walker.Walk(stream, {senderText, datagram.port}, slots, out, handler);
       out.FlushTo(stdout);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "locale/SystemRegionalSettings.h"
 #include "osc/DatagramWalker.h"
@@ -93,6 +94,14 @@ int main(int argc, char** argv) {
 
   if (!options.files.empty()) return TraceFiles(options, walker, slots, out, handler);
 
+  if (options.live && options.allow.empty()) {
+    // Nobody is asked here whom to trust, so only this machine's programs steer; the others
+    // are traced, with the calls they would make.
+    handler.LiveOnlyForLoopback(true);
+    std::fputs("zeltrak-trace: --live without --allow acts only for senders on this machine "
+               "(127.0.0.0/8); others are traced without acting\n",
+               stderr);
+  }
   zeltrak::net::SenderFilter filter(options.allow);
   const zeltrak::tools::ListenResult result = zeltrak::tools::ListenAndTrace(
       options.port, options.bindAddress, filter, walker, slots, out, handler);

@@ -90,6 +90,27 @@ constexpr Pair kRefusedLast = {
     "genannt",
     "Refused datagrams from {1} (not in --allow); further refused senders are not named"};
 
+constexpr Pair kWantsToSteer = {"{1} will diesen Desktop steuern",
+                                "{1} wants to steer this desktop"};
+constexpr Pair kOneMoreWaiting = {"1 weiterer wartet", "1 more waiting"};
+constexpr Pair kMoreWaiting = {"{1} weitere warten", "{1} more waiting"};
+constexpr Pair kWaitingNote = {
+    "{1} will diesen Desktop steuern: seine Datagramme werden verworfen, außer Sie erlauben "
+    "es",
+    "{1} wants to steer this desktop: its datagrams are dropped unless you allow it"};
+constexpr Pair kWaitListFull = {
+    "Datagramme von {1} abgewiesen ({2} Absender warten schon auf eine Antwort)",
+    "Refused datagrams from {1} ({2} senders already wait for an answer)"};
+constexpr Pair kWaitListFullLast = {
+    "Datagramme von {1} abgewiesen ({2} Absender warten schon auf eine Antwort); weitere "
+    "abgewiesene Absender werden nicht genannt",
+    "Refused datagrams from {1} ({2} senders already wait for an answer); further refused "
+    "senders are not listed"};
+constexpr Pair kKeysKept = {
+    "Tastenbefehle verworfen, solange ein Zeltrak-Fenster den Tastaturfokus hat (seine Schalter "
+    "bleiben die des Benutzers)",
+    "Key commands dropped while a Zeltrak window has the keyboard focus (its switches stay the "
+    "user's)"};
 constexpr Pair kMappingsNotUsed = {
     "Die Zuordnungen werden nicht benutzt, und die Datei bleibt, wie sie ist; \u00c4nderungen im "
     "Fenster Zuordnungen werden nicht gespeichert. {1}",
@@ -160,6 +181,28 @@ std::string NotAPortText(Language language, std::string_view entryText, bool who
 std::string RefusedSenderText(Language language, std::string_view address, bool last) {
   return Fill(Pick(last ? kRefusedLast : kRefused, language), {address});
 }
+
+std::string SenderQuestionText(Language language, std::string_view sender) {
+  return Fill(Pick(kWantsToSteer, language), {sender});
+}
+
+std::string MoreWaitingText(Language language, std::size_t more) {
+  if (more == 0) return std::string();
+  if (more == 1) return std::string(Pick(kOneMoreWaiting, language));
+  return Fill(Pick(kMoreWaiting, language), {std::to_string(more)});
+}
+
+std::string WaitingSenderNote(Language language, std::string_view sender) {
+  return Fill(Pick(kWaitingNote, language), {sender});
+}
+
+std::string WaitListFullNote(Language language, std::string_view address, std::size_t waiting,
+                             bool last) {
+  return Fill(Pick(last ? kWaitListFullLast : kWaitListFull, language),
+              {address, std::to_string(waiting)});
+}
+
+std::string KeysKeptNote(Language language) { return std::string(Pick(kKeysKept, language)); }
 
 std::string MappingsNotUsedText(Language language, std::string_view reason) {
   return Fill(Pick(kMappingsNotUsed, language), {reason});

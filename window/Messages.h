@@ -4,6 +4,7 @@
 // the German texts; the window puts each into the user's language just before it shows it.
 // Trace lines are no messages: they stay byte for byte as they are.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,17 @@ std::string NotAPortText(Language language, std::string_view entryText, bool who
 // Datagrams from a sender outside --allow were dropped; `last` when later refusals go unnamed.
 std::string RefusedSenderText(Language language, std::string_view address, bool last);
 
+// The senders' question and notes. `sender` is "ADDRESS:PORT", with " (HOST)" where known.
+std::string SenderQuestionText(Language language, std::string_view sender);
+// How many more senders wait for an answer; empty for none.
+std::string MoreWaitingText(Language language, std::size_t more);
+// In the log when a sender starts waiting.
+std::string WaitingSenderNote(Language language, std::string_view sender);
+// A sender refused while `waiting` others wait; `last` when later ones go unnamed.
+std::string WaitListFullNote(Language language, std::string_view address, std::size_t waiting,
+                             bool last);
+// Key presses and text kept from the program's own windows.
+std::string KeysKeptNote(Language language);
 // The mapping file in use could not be read or is invalid (`reason` names the file, the place
 // and what is wrong): the mappings are not used and the file is left as it is.
 std::string MappingsNotUsedText(Language language, std::string_view reason);

@@ -8,6 +8,7 @@
 
 #include "input/CommandStage.h"
 #include "input/ConvertInteger.h"
+#include "net/SenderFilter.h"
 #include "net/UDPServer.h"
 #include "osc/DatagramStream.h"
 #include "window/ErrorBoxRule.h"
@@ -37,10 +38,10 @@ class WindowModel::Stage {
   void HandleMessage(std::string_view upperAddress, const osc::ArgumentSlots& argumentSlots,
                      const osc::MessageCounts& counts) {
     model_.mappingsModel_.Record(upperAddress, argumentSlots, counts);
-    input::ApplyCommands(upperAddress, argumentSlots, counts, model_.cursor_, model_.desktop_);
+    input::ApplyCommands(upperAddress, argumentSlots, counts, model_.cursor_, model_.guard_);
     if (model_.mappings_.Empty()) return;
     if (const auto acted = model_.mappings_.Apply(upperAddress, argumentSlots, counts,
-                                                  model_.cursor_, model_.desktop_)) {
+                                                  model_.cursor_, model_.guard_)) {
       model_.mappingActivity_.last = acted;
       ++model_.mappingActivity_.acts;
     }
@@ -54,6 +55,9 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
                          osc::RegionalSettings settings, WindowOptions options)
     : view_(view),
       desktop_(desktop),
+      guard_(
+          desktop_, [this] { return view_.OwnWindowActive(); },
+          [this] { Note(KeysKeptNote(language_)); }),
       walker_(std::move(settings)),
       log_(log, options.logPacing),
       server_(std::make_unique<net::UDPServer>()),
@@ -68,6 +72,7 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
   if (settingsStore_ != nullptr) {
     if (options.resetSettings) settingsStore_->Forget();
     remembered_ = ReadRemembered(*settingsStore_);
+    consent_.Read(*settingsStore_);
   }
   // Options given at start win over what was remembered. Cursorcontrol is never remembered.
   if (!options.portGiven && remembered_.port) options.defaultPort = *remembered_.port;
@@ -91,9 +96,18 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
   server_->SetOnBatchEnd([this] { EndOfBatch(); });
   if (!options.allow.empty()) {
     senderFilter_.emplace(std::move(options.allow));
-    server_->SetSenderCheck([this](std::uint32_t address) { return CheckSender(address); });
+    server_->SetSenderCheck([this](std::uint32_t address, int) { return CheckSender(address); });
+  } else if (options.senderCheck) {
+    server_->SetSenderCheck(
+        [check = std::move(options.senderCheck)](std::uint32_t address, int) {
+          return check(address);
+        });
   } else {
-    server_->SetSenderCheck(std::move(options.senderCheck));
+    asksSenders_ = true;
+    lookup_ = std::make_unique<HostNameLookup>([this] { view_.WakeForDatagrams(); },
+                                               std::move(options.hostNameLookup));
+    server_->SetSenderCheck(
+        [this](std::uint32_t address, int port) { return AskSender(address, port); });
   }
   // Commands go before the log: its takes give way to datagrams that are waiting.
   log_.SetInputWaiting([server = server_.get()] { return server->Waiting(); });
@@ -328,7 +342,96 @@ void WindowModel::WheelTurned() { wheelSeen_ = true; }
 
 void WindowModel::LogTimerDue() { log_.FrameDue(); }
 
-void WindowModel::DrainDatagrams() { server_->Drain(); }
+void WindowModel::DrainDatagrams() {
+  if (lookup_) TakeHostName();
+  server_->Drain();
+}
+
+void WindowModel::Note(const std::string& line) {
+  std::fprintf(stderr, "zeltrak: %s\n", line.c_str());
+  log_.AddLine(line, true);
+  // A batch of refused datagrams alone ends without a batch end; the note is due anyway.
+  log_.Schedule();
+}
+
+bool WindowModel::AskSender(std::uint32_t address, int port) {
+  using Verdict = SenderConsent::Verdict;
+  const Verdict verdict = consent_.Check(address, port);
+  switch (verdict) {
+    case Verdict::kAct:
+      return true;
+    case Verdict::kDenied:
+    case Verdict::kWaiting:
+    case Verdict::kRefusedFull:
+      return false;
+    case Verdict::kNowWaiting:
+      Note(WaitingSenderNote(language_, SenderText(WaitingSender{address, port, {}, false})));
+      ShowSenderQuestion();
+      return false;
+    case Verdict::kRefusedFullFirst:
+    case Verdict::kRefusedFullLast: {
+      Note(WaitListFullNote(language_, net::IPv4Text(address), SenderConsent::kMaxWaiting,
+                            verdict == Verdict::kRefusedFullLast));
+      return false;
+    }
+  }
+  return false;
+}
+
+void WindowModel::ShowSenderQuestion() {
+  const WaitingSender* asking = consent_.Asking();
+  if (asking == nullptr) {
+    view_.ShowSenderQuestion(std::string(), std::string());
+    return;
+  }
+  view_.ShowSenderQuestion(SenderQuestionText(language_, SenderText(*asking)),
+                           MoreWaitingText(language_, consent_.MoreWaiting()));
+  // The name follows when the lookup answers; one lookup at a time, for the sender shown.
+  if (!asking->lookedUp && lookup_ && lookup_->Start(asking->address)) {
+    consent_.MarkLookedUp(asking->address);
+  }
+}
+
+void WindowModel::TakeHostName() {
+  const std::optional<HostNameLookup::Answer> answer = lookup_->Take();
+  if (!answer) return;
+  if (!answer->hostName.empty()) consent_.NameWaiting(answer->address, answer->hostName);
+  // Shows the name, or, when the sender looked up was answered meanwhile, starts the lookup
+  // for the one asked about now.
+  ShowSenderQuestion();
+}
+
+void WindowModel::SenderAnswered(SenderDecision decision) {
+  // What came before the answer was received without it: those datagrams go first, and are
+  // dropped as the sender's still were.
+  server_->Drain();
+  if (!consent_.Answer(decision)) return;
+  RememberSenders();
+  ShowSenderQuestion();
+  view_.SendersChanged();
+}
+
+void WindowModel::SendersClicked() {
+  Guarded([this] { view_.ShowSendersWindow(); });
+}
+
+void WindowModel::SenderDecided(std::uint32_t address, SenderDecision decision) {
+  server_->Drain();
+  consent_.Decide(address, decision);
+  RememberSenders();
+  ShowSenderQuestion();
+  view_.SendersChanged();
+}
+
+void WindowModel::SenderForgotten(std::uint32_t address) {
+  if (!consent_.Forget(address)) return;
+  RememberSenders();
+  view_.SendersChanged();
+}
+
+void WindowModel::RememberSenders() {
+  if (settingsStore_ != nullptr) consent_.Write(*settingsStore_);
+}
 
 void WindowModel::HandleDatagram(const std::uint8_t* bytes, std::size_t size,
                                  const std::string& peerIP, int peerPort) {
@@ -355,6 +458,14 @@ void WindowModel::End() {
   server_->SetOnBatchEnd(nullptr);
   server_->SetOnUDPRead(nullptr);
   desktop_.ReleaseHeld();
+  // When each sender was last seen is written once, here, not with every datagram.
+  if (asksSenders_) {
+    try {
+      RememberSenders();
+    } catch (...) {
+      // Ending goes on.
+    }
+  }
 }
 
 }  // namespace zeltrak::window

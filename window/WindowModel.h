@@ -16,6 +16,7 @@
 
 #include "input/CursorCommand.h"
 #include "input/DesktopInput.h"
+#include "input/OwnWindowKeyGuard.h"
 #include "input/MappingStage.h"
 #include "input/ReleasingDesktop.h"
 #include "locale/UserLanguage.h"
@@ -27,6 +28,8 @@
 #include "window/LogView.h"
 #include "window/MappingsModel.h"
 #include "window/MonitorLog.h"
+#include "window/HostNameLookup.h"
+#include "window/SenderConsent.h"
 #include "window/Settings.h"
 #include "window/WindowView.h"
 
@@ -59,12 +62,15 @@ struct WindowOptions {
   std::string bindAddress;
   bool cursorControl = false;  // "Cursorcontrol" ticked at start
   bool monitor = true;         // "OSCMonitor" ticked at start
-  // Decides which senders' datagrams are handled (IPv4 address in host byte order); none
-  // handles all.
+  // Decides which senders' datagrams are handled (IPv4 address in host byte order), in place
+  // of asking the user; none asks (see allow).
   std::function<bool(std::uint32_t address)> senderCheck;
-  // The senders --allow admits (none: all). The model refuses the others and names each
-  // refused address once, on standard error and in the log; senderCheck is then not asked.
+  // The senders --allow admits. The model refuses the others and names each refused address
+  // once, on standard error and in the log; senderCheck is then not asked. Neither given:
+  // loopback senders act, and each other sender acts once the user allows it (SenderConsent).
   std::vector<net::AddressRange> allow;
+  // The reverse lookup of a waiting sender's host name; none uses the system's resolver.
+  std::function<std::string(std::uint32_t address)> hostNameLookup;
   // Told the bound port after every successful start of the listener, and 0 when it stops
   // (as SetListenerObserver), from the first start on.
   std::function<void(int boundPort)> listenerObserver;
@@ -119,6 +125,12 @@ class WindowModel {
   void LogTimerDue();
   // On the GUI thread after WakeForDatagrams: handles the datagrams that wait.
   void DrainDatagrams();
+  // The sender question's Allow and Deny buttons.
+  void SenderAnswered(SenderDecision decision);
+  // The Senders button, and the Senders window's changes of a decision.
+  void SendersClicked();
+  void SenderDecided(std::uint32_t address, SenderDecision decision);
+  void SenderForgotten(std::uint32_t address);
   // When the program ends (its window closed, the session ending, a console event): stops
   // listening and releases every key and button Zeltrak pressed and still holds. Runs once.
   void End();
@@ -147,6 +159,13 @@ class WindowModel {
   osc::ArgumentSlots& Slots() { return slots_; }
   // What Zeltrak pressed and still holds.
   std::size_t HeldCount() const { return desktop_.HeldCount(); }
+  // Whether senders are asked (no --allow, no sender check given), and what the Senders
+  // window lists.
+  bool AsksSenders() const { return asksSenders_; }
+  std::vector<KnownSender> KnownSenders() const { return consent_.Known(); }
+  const SenderConsent& Consent() const { return consent_; }
+  // Key presses and text held away from Zeltrak's own windows.
+  std::uint64_t KeysKeptFromOwnWindows() const { return guard_.DroppedCount(); }
   // The mappings, after the designed commands. Give it its list with
   // MappingTable().SetMappings(list, MappingDesktop()), so what the old list held is let go
   // through the desktop that releases at End.
@@ -177,10 +196,17 @@ class WindowModel {
   // Sets a source list's choice as the model's, and remembers it when the user made it.
   void ChooseSource(Control list, int index);
   bool CheckSender(std::uint32_t address);
+  bool AskSender(std::uint32_t address, int port);
+  void ShowSenderQuestion();
+  void RememberSenders();
+  void TakeHostName();
+  void Note(const std::string& line);
   void ShowScreenLine();
 
   WindowView& view_;
   input::ReleasingDesktop desktop_;
+  // Every command reaches the desktop through here.
+  input::OwnWindowKeyGuard guard_;
   osc::DatagramWalker walker_;
   osc::ArgumentSlots slots_;
   MonitorLog log_;
@@ -190,6 +216,9 @@ class WindowModel {
   SettingsStore* settingsStore_;
   RememberedSettings remembered_;
   std::optional<net::SenderFilter> senderFilter_;
+  SenderConsent consent_;
+  bool asksSenders_ = false;
+  std::unique_ptr<HostNameLookup> lookup_;
   std::function<void(int)> listenerObserver_;
   bool monitor_;
   input::CursorSettings cursor_;

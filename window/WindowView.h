@@ -46,6 +46,19 @@ class WindowView {
   // datagrams itself while it keeps up, and the receive thread wakes only when it does not.
   virtual bool CanWatchSockets() const { return false; }
   virtual void WatchSockets(const std::vector<std::intptr_t>& /*handles*/, bool /*watch*/) {}
+
+  // ---- Senders
+  // The question about a sender that wants to steer, with Allow and Deny: `question` empty
+  // hides it; `more` says how many more wait (empty for none). It never takes the keyboard
+  // focus and has no default button, so typing elsewhere cannot answer it.
+  virtual void ShowSenderQuestion(const std::string& /*question*/, const std::string& /*more*/) {}
+  // Whether one of the program's own windows is the active one (has the keyboard focus): key
+  // commands must not reach it. Asked at each key command, on the GUI thread.
+  virtual bool OwnWindowActive() const { return false; }
+  // The Senders window: shows it (first: creates it), or brings it up; it reads
+  // WindowModel::KnownSenders. SendersChanged asks a shown one to read them again.
+  virtual void ShowSendersWindow() {}
+  virtual void SendersChanged() {}
 };
 
 }  // namespace zeltrak::window

@@ -142,7 +142,7 @@ std::vector<zeltrak::input::MappingDefinition> HundredMappings() {
   }
   add("/accxyz", MappingAction::kMove);
   for (int i = 1; i <= 20; ++i) add("/fader" + std::to_string(i), MappingAction::kWheel);
-  for (int i = 1; i <= 11; ++i) add("/button" + std::to_string(i), MappingAction::kButton);
+  for (int i = 1; i <= 10; ++i) add("/button" + std::to_string(i), MappingAction::kButton);
   add("/gyrosc/gyro", MappingAction::kMove);
   for (const char* pattern : {"/*/accel", "/*/gyro", "/*/touch0?", "/*/compass", "/*/quaternion",
                               "/gyrosc/button*", "/5/push*", "/6/rotary?", "/xy?", "/page?/xy"}) {
@@ -164,7 +164,6 @@ class CommandHandler {
     if (mappings_.Empty()) return;
     benchmark::DoNotOptimize(mappings_.Apply(address, slots, counts, settings_, desktop_));
   }
-  std::size_t Loaded() const { return mappings_.Empty() ? 0 : 100; }
 
  private:
   NullDesktop desktop_;

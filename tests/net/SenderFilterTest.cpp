@@ -52,6 +52,9 @@ TEST(SenderFilterTest, RangesKeepOnlyTheirPrefix) {
       {"10.1.2.3/-1", std::nullopt},
       {"10.1.2.3/24/8", std::nullopt},
       {"/24", std::nullopt},
+      {"any", AddressRange{0, 0}},  // every sender
+      {"ANY", std::nullopt},
+      {"any/8", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseAddressRange(c.text), c.range) << c.text;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -70,6 +71,39 @@ TEST_P(LiveActionsTest, PrintsWhatTheDesktopWasAskedToDo) {
   printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
   std::fclose(captured);
   EXPECT_EQ(printed, expected);
+}
+
+// --live without --allow: only senders on this machine steer; another sender's calls are still
+// printed, from the printer's own recording desktop (1920x1080), and the real one gets none.
+TEST(LiveOnlyForLoopbackTest, OtherSendersArePrintedButDoNotAct) {
+  input::RecordingDesktop real;
+  real.SetScreenSize(800, 600);
+  LineBuffer out(false);
+  ActionPrinter printer(out, true, input::CursorSettings{true, 0, 1, 5}, 1920, 1080, &real);
+  printer.LiveOnlyForLoopback(true);
+  osc::ArgumentSlots slots;
+  osc::MessageCounts counts;
+  slots.FloatSlots[counts.FloatCount++] = 0.5f;
+  slots.FloatSlots[counts.FloatCount++] = 0.5f;
+  const struct {
+    std::uint32_t sender;
+    std::size_t realCalls;
+  } steps[] = {{0x0A000002u, 0}, {0x7F000001u, 1}, {0xC0A80105u, 1}, {0x7F000102u, 2}};
+  for (const auto& step : steps) {
+    printer.SenderIs(step.sender);
+    printer.HandleMessage("/CURSOR", slots, counts);
+    EXPECT_EQ(real.Actions().size(), step.realCalls) << std::hex << step.sender;
+  }
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  ASSERT_TRUE(out.FlushTo(captured));
+  std::rewind(captured);
+  std::string printed(256, '\0');
+  printed.resize(std::fread(printed.data(), 1, printed.size(), captured));
+  std::fclose(captured);
+  EXPECT_EQ(printed,
+            "SetCursorPos(960, 540)\nSetCursorPos(400, 300)\nSetCursorPos(960, 540)\n"
+            "SetCursorPos(400, 300)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, LiveActionsTest, testing::ValuesIn(kCases),

@@ -78,5 +78,41 @@ TEST(Messages, WindowMessagesNameWhatTheyAreAbout) {
             "werden nicht genannt");
 }
 
+TEST(Messages, TheSendersQuestionAndNotesInBothLanguages) {
+  const struct {
+    Language language;
+    std::string question, none, one, seven, waiting, full, fullLast, keys;
+  } cases[] = {
+      {Language::kEnglish, "10.0.0.9:5000 (tab.lan) wants to steer this desktop", "",
+       "1 more waiting", "7 more waiting",
+       "10.0.0.9:5000 (tab.lan) wants to steer this desktop: its datagrams are dropped unless "
+       "you allow it",
+       "Refused datagrams from 10.0.0.7 (8 senders already wait for an answer)",
+       "Refused datagrams from 10.0.0.7 (8 senders already wait for an answer); further refused "
+       "senders are not listed",
+       "Key commands dropped while a Zeltrak window has the keyboard focus (its switches stay the "
+       "user's)"},
+      {Language::kGerman, "10.0.0.9:5000 (tab.lan) will diesen Desktop steuern", "",
+       "1 weiterer wartet", "7 weitere warten",
+       "10.0.0.9:5000 (tab.lan) will diesen Desktop steuern: seine Datagramme werden verworfen, "
+       "au\u00dfer Sie erlauben es",
+       "Datagramme von 10.0.0.7 abgewiesen (8 Absender warten schon auf eine Antwort)",
+       "Datagramme von 10.0.0.7 abgewiesen (8 Absender warten schon auf eine Antwort); weitere "
+       "abgewiesene Absender werden nicht genannt",
+       "Tastenbefehle verworfen, solange ein Zeltrak-Fenster den Tastaturfokus hat (seine "
+       "Schalter bleiben die des Benutzers)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SenderQuestionText(c.language, "10.0.0.9:5000 (tab.lan)"), c.question);
+    EXPECT_EQ(MoreWaitingText(c.language, 0), c.none);
+    EXPECT_EQ(MoreWaitingText(c.language, 1), c.one);
+    EXPECT_EQ(MoreWaitingText(c.language, 7), c.seven);
+    EXPECT_EQ(WaitingSenderNote(c.language, "10.0.0.9:5000 (tab.lan)"), c.waiting);
+    EXPECT_EQ(WaitListFullNote(c.language, "10.0.0.7", 8, false), c.full);
+    EXPECT_EQ(WaitListFullNote(c.language, "10.0.0.7", 8, true), c.fullLast);
+    EXPECT_EQ(KeysKeptNote(c.language), c.keys);
+  }
+}
+
 }  // namespace
 }  // namespace zeltrak::window

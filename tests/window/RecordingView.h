@@ -39,6 +39,12 @@ class RecordingView final : public WindowView, public LogView {
   void WakeForDatagrams() override {
     net::testing::TestLoop().Post(this, [this] { model_->DrainDatagrams(); });
   }
+  void ShowSenderQuestion(const std::string& text, const std::string& moreText) override {
+    question = text;
+    more = moreText;
+  }
+  bool OwnWindowActive() const override { return ownWindowActive; }
+  void SendersChanged() override { ++sendersChanges; }
 
   // ---- LogView, over a string as a text control holds it
   bool LogEndsWithLineBreak() override { return log.empty() || log.back() == '\n'; }
@@ -76,6 +82,10 @@ class RecordingView final : public WindowView, public LogView {
   int edits = 0;  // AppendLogText calls
   int trims = 0;  // RemoveFirstLogLines calls
   int takes = 0;  // ShowLogEnd calls
+  std::string question;  // the sender question as shown; empty while hidden
+  std::string more;
+  bool ownWindowActive = false;  // as the test sets it
+  int sendersChanges = 0;
 
  private:
   WindowModel* model_ = nullptr;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "input/recording/RecordingDesktop.h"
+#include "net/HostAddress.h"
+#include "net/SenderFilter.h"
 #include "net/UDPServer.h"
 #include "tests/net/EventLoop.h"
 #include "tests/net/LoopbackPeer.h"
@@ -470,6 +472,103 @@ TEST_F(WindowModelTest, ARefusedSenderIsNamedOnceInTheLog) {
   ASSERT_TRUE(RunUntil([&] { return !view.log.empty(); }));
   model->Log().Flush();
   EXPECT_EQ(view.log, "Refused datagrams from 127.0.0.1 (not in --allow)\n");
+}
+
+// This machine's own network address is no loopback address: a sender bound to it is a sender
+// "on another address" as far as the model can tell, without a namespace of the test's own.
+std::optional<std::uint32_t> NetworkAddress() {
+  for (const net::InterfaceAddress& address : net::InterfaceAddresses()) {
+    if (address.up && !net::IsLoopback(address.address)) return address.address;
+  }
+  return std::nullopt;
+}
+
+TEST_F(WindowModelTest, ASenderOnAnotherAddressActsOnlyOnceAllowed) {
+  const std::optional<std::uint32_t> own = NetworkAddress();
+  if (!own) GTEST_SKIP() << "no network interface with an address that is not loopback";
+  const std::string ownText = net::IPv4Text(*own);
+  MemoryStore store;
+  WindowOptions options;
+  options.settingsStore = &store;
+  // No resolver in a test: the lookup answers at once, on its own thread as the real one does.
+  options.hostNameLookup = [](std::uint32_t) { return std::string("phone.lan"); };
+  Open(std::move(options));
+  ASSERT_TRUE(model->AsksSenders());
+  view.log.clear();
+  desktop.ClearCalls();
+  LoopbackSender remote(*own);
+  const Bytes keyDown = Concat({OscString("/KEY/DOWN/65"), OscString(",")});
+  const Bytes keyUp = Concat({OscString("/KEY/UP/65"), OscString(",")});
+  const std::string asked = ownText + ':' + std::to_string(remote.Port());
+
+  remote.SendTo(port, keyDown, *own);
+  remote.SendTo(port, keyUp, *own);
+  ASSERT_TRUE(RunUntil([&] { return view.question.find("phone.lan") != std::string::npos; }))
+      << view.question;
+  EXPECT_EQ(view.question, asked + " (phone.lan) wants to steer this desktop");
+  EXPECT_EQ(view.more, "");
+  // Loopback acts meanwhile; the waiting sender's datagrams were neither acted on nor traced.
+  sender.SendTo(port, keyUp);
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 1; }));
+  model->Log().Flush();
+  EXPECT_EQ(Actions(desktop), std::vector<std::string>{"keybd_event(65, 30, KEYEVENTF_KEYUP)"});
+  EXPECT_EQ(view.log.find("from " + ownText), std::string::npos) << view.log;
+  EXPECT_NE(view.log.find(asked + " wants to steer this desktop: its datagrams are dropped"),
+            std::string::npos)
+      << view.log;
+
+  model->SenderAnswered(SenderDecision::kAllowed);
+  EXPECT_EQ(view.question, "");
+  EXPECT_EQ(store.values["senders"], "1");
+  EXPECT_EQ(store.values["sender/0"].rfind(ownText + " allow ", 0), 0u) << store.values["sender/0"];
+  EXPECT_EQ(view.sendersChanges, 1);
+  desktop.ClearCalls();
+  remote.SendTo(port, keyDown, *own);
+  remote.SendTo(port, keyUp, *own);
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 2; }));
+  EXPECT_EQ(Actions(desktop), (std::vector<std::string>{"keybd_event(65, 30, 0)",
+                                                        "keybd_event(65, 30, KEYEVENTF_KEYUP)"}));
+
+  // Denied from the Senders window: refused again, and not asked about.
+  model->SenderDecided(*own, SenderDecision::kDenied);
+  desktop.ClearCalls();
+  remote.SendTo(port, keyDown, *own);
+  sender.SendTo(port, keyUp);
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 1; }));
+  TestLoop().RunFor(50ms);
+  EXPECT_EQ(Actions(desktop), std::vector<std::string>{"keybd_event(65, 30, KEYEVENTF_KEYUP)"});
+  EXPECT_EQ(view.question, "");
+  // The end writes when each sender was last seen, into the store, which goes with this test.
+  model.reset();
+  EXPECT_EQ(store.values["sender/0"].rfind(ownText + " deny ", 0), 0u) << store.values["sender/0"];
+}
+
+TEST_F(WindowModelTest, KeysFromCommandsNeverReachZeltraksOwnWindow) {
+  Open();
+  view.log.clear();
+  desktop.ClearCalls();
+  view.ownWindowActive = true;
+  for (int i = 0; i < 3; ++i) {
+    sender.SendTo(port, Concat({OscString("/KEY/DOWN/32"), OscString(",")}));
+    sender.SendTo(port, Concat({OscString("/KEY/UP/32"), OscString(",")}));
+  }
+  // The releases pass, so nothing Zeltrak pressed before stays down; the presses do not.
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 3; }));
+  TestLoop().RunFor(50ms);
+  EXPECT_EQ(Actions(desktop), std::vector<std::string>(3, "keybd_event(32, 57, KEYEVENTF_KEYUP)"));
+  EXPECT_EQ(model->HeldCount(), 0u);
+  EXPECT_EQ(model->KeysKeptFromOwnWindows(), 3u);
+  model->Log().Flush();
+  const std::string note = "Key commands dropped while a Zeltrak window has the keyboard focus";
+  const std::size_t first = view.log.find(note);
+  ASSERT_NE(first, std::string::npos) << view.log;
+  EXPECT_EQ(view.log.find(note, first + 1), std::string::npos) << "noted more than once";
+
+  view.ownWindowActive = false;
+  desktop.ClearCalls();
+  sender.SendTo(port, Concat({OscString("/KEY/DOWN/32"), OscString(",")}));
+  ASSERT_TRUE(RunUntil([&] { return desktop.Actions().size() == 1; }));
+  EXPECT_EQ(Actions(desktop), std::vector<std::string>{"keybd_event(32, 57, 0)"});
 }
 
 // What the user sets in the window comes back at the next start; what was given at start wins;

@@ -1,5 +1,7 @@
 #include "ui/qt/MainWindow.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +24,9 @@
 #include "ui/qt/LogMemo.h"
 #include "ui/qt/LogTextView.h"
 #include "ui/qt/ReferenceWindow.h"
+#include "ui/qt/SenderQuestion.h"
+#include "ui/qt/SendersWindow.h"
+#include "window/SendersLayout.h"
 
 namespace zeltrak::ui::qt {
 
@@ -70,6 +75,16 @@ MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings setti
 
   wheelWatcher_ = new WheelWatcher(this, *model_);
   ConnectControls();
+
+  // Senders: the button beside the Y list, and the question over the log's lower part.
+  sendersButton_ = new QPushButton(Text(window::kSendersButtonText), At(Control::kFunctionGroup));
+  sendersButton_->setGeometry(window::kSendersButtonLeft, window::kSendersButtonTop,
+                              window::kSendersButtonWidth, window::kSendersButtonHeight);
+  connect(sendersButton_, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { model_->SendersClicked(); }); });
+  question_ = new SenderQuestion(this, [this](window::SenderDecision decision) {
+    RunGuarded([this, decision] { model_->SenderAnswered(decision); });
+  });
 
   statusTimer_ = new QTimer(this);
   statusTimer_->setInterval(window::kStatusIntervalMs);
@@ -259,6 +274,36 @@ void MainWindow::WatchSockets(const std::vector<std::intptr_t>& handles, bool wa
   for (QSocketNotifier* notifier : socketNotifiers_) notifier->setEnabled(watch);
 }
 
+void MainWindow::ShowSenderQuestion(const std::string& question, const std::string& more) {
+  question_->Show(question, more);
+  question_->Dock(width(), height());
+}
+
+bool MainWindow::OwnWindowActive() const {
+  // A window drawn nowhere (the offscreen platform, where Zeltrak steers a desktop it has no
+  // window on) never has that desktop's keyboard focus, whatever Qt calls active there.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+  // Any window of the program: the main window, the reference windows, the Senders window,
+  // an error box.
+  return QApplication::activeWindow() != nullptr || QApplication::activeModalWidget() != nullptr;
+}
+
+void MainWindow::ShowSendersWindow() {
+  if (senders_ == nullptr) {
+    senders_ = new SendersWindow(*model_, this);
+  } else {
+    senders_->Refresh();
+  }
+  senders_->show();
+  senders_->raise();
+  senders_->activateWindow();
+}
+
+void MainWindow::SendersChanged() {
+  if (senders_ != nullptr) senders_->Refresh();
+}
+
 void MainWindow::DockGroups() {
   const int width = this->width();
   At(Control::kSourceGroup)->setGeometry(0, 0, width, window::kSourceGroupHeight);
@@ -266,6 +311,7 @@ void MainWindow::DockGroups() {
       ->setGeometry(0, window::kSourceGroupHeight, width, window::kFunctionGroupHeight);
   At(Control::kLog)
       ->setGeometry(0, window::kLogTop, width, std::max(0, height() - window::kLogTop));
+  if (question_ != nullptr) question_->Dock(width, height());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

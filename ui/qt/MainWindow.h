@@ -13,6 +13,7 @@
 #include "window/WindowModel.h"
 #include "window/WindowView.h"
 
+class QPushButton;
 class QSocketNotifier;
 class QTimer;
 
@@ -24,6 +25,8 @@ namespace zeltrak::ui::qt {
 
 class AsciiWindow;
 class KeycodesWindow;
+class SenderQuestion;
+class SendersWindow;
 class LogTextView;
 class WheelWatcher;
 struct MainWindowAccess;
@@ -49,6 +52,7 @@ class MainWindow final : public QWidget, private window::WindowView {
 
  private:
   friend struct MainWindowAccess;
+  friend struct SendersAccess;
 
   // window::WindowView
   void SetControlText(window::Control control, const std::string& utf8) override;
@@ -59,6 +63,10 @@ class MainWindow final : public QWidget, private window::WindowView {
   void WakeForDatagrams() override;
   bool CanWatchSockets() const override { return true; }
   void WatchSockets(const std::vector<std::intptr_t>& handles, bool watch) override;
+  void ShowSenderQuestion(const std::string& question, const std::string& more) override;
+  bool OwnWindowActive() const override;
+  void ShowSendersWindow() override;
+  void SendersChanged() override;
 
   void BuildControls();
   void ConnectControls();
@@ -79,6 +87,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   std::vector<QSocketNotifier*> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
   bool placeReported_ = false;
+  QPushButton* sendersButton_ = nullptr;
+  SenderQuestion* question_ = nullptr;
+  SendersWindow* senders_ = nullptr;
 };
 
 }  // namespace zeltrak::ui::qt

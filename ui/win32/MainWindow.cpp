@@ -11,6 +11,7 @@
 #include "ui/win32/WindowClass.h"
 #include "window/ErrorBoxRule.h"
 #include "window/MappingsLayout.h"
+#include "window/SendersLayout.h"
 #include "window/WindowModel.h"
 
 namespace zeltrak::ui::win32 {
@@ -29,6 +30,12 @@ constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr wchar_t kErrorBoxCaption[] = L"zeltrak";
 // The open list of a source choice shows all ten items.
 constexpr int kSourceListDropHeight = 10 * 14 + 2;
+// The senders' controls, apart from the designed ones' ids.
+constexpr int kSendersButtonId = 300;
+constexpr int kAllowId = 301;
+constexpr int kDenyId = 302;
+constexpr int kQuestionTextId = 303;
+constexpr int kQuestionMoreId = 304;
 
 int IdOf(Control control) { return kFirstControlId + static_cast<int>(control); }
 
@@ -81,7 +88,7 @@ COLORREF ColourRef(window::Colour colour) { return RGB(colour.red, colour.green,
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) {
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
   RegisterWindowClass(instance, kClassName);
   const std::wstring title = Wide(window::kMainWindowTitle);
   window_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
@@ -90,6 +97,7 @@ MainWindow::MainWindow(HINSTANCE instance) {
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   CreateControls(instance);
+  CreateSendersControls(instance);
   keycodes_ = std::make_unique<ReferenceWindow>(instance, window::Reference::kKeycodes);
   ascii_ = std::make_unique<ReferenceWindow>(instance, window::Reference::kAscii);
   dpi_ = DpiOf(window_);
@@ -101,6 +109,7 @@ MainWindow::MainWindow(HINSTANCE instance) {
 
 MainWindow::~MainWindow() {
   mappings_.reset();
+  senders_.reset();
   keycodes_.reset();
   ascii_.reset();
   if (window_ != nullptr) {
@@ -166,6 +175,11 @@ void MainWindow::ApplyDpi(int dpi) {
   SendMessageW(mappingsButton_, WM_SETFONT,
                reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
                FALSE);
+  for (HWND control : {sendersButton_, questionText_, questionMore_, allow_, deny_}) {
+    SendMessageW(control, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
+                 FALSE);
+  }
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
   }
@@ -229,6 +243,104 @@ void MainWindow::PlaceControls() {
   SetWindowPos(mappingsButton_, nullptr, Scaled(mappings.left),
                Scaled(mappings.top + window::kSourceGroupHeight), Scaled(mappings.width),
                Scaled(mappings.height), SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceSendersControls(width, client.bottom);
+}
+
+void MainWindow::CreateSendersControls(HINSTANCE instance) {
+  const auto child = [&](const wchar_t* type, std::string_view text, DWORD style, int id) {
+    const std::wstring wide = Wide(text);
+    return CreateWindowExW(0, type, wide.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                           window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           nullptr);
+  };
+  sendersButton_ = child(L"BUTTON", window::kSendersButtonText,
+                         WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kSendersButtonId);
+  // Hidden until a sender waits. No tab stop and no default button: typing elsewhere, Enter
+  // and Space included, never answers it.
+  questionPanel_ = child(L"STATIC", "", SS_ETCHEDFRAME, 0);
+  questionText_ = child(L"STATIC", "", SS_LEFT | SS_NOPREFIX, kQuestionTextId);
+  questionMore_ = child(L"STATIC", "", SS_LEFTNOWORDWRAP | SS_NOPREFIX, kQuestionMoreId);
+  allow_ = child(L"BUTTON", window::kAllowText, BS_PUSHBUTTON, kAllowId);
+  deny_ = child(L"BUTTON", window::kDenyText, BS_PUSHBUTTON, kDenyId);
+  // In front of the log, which they overlay as Clear does.
+  for (HWND control : {questionPanel_, questionText_, questionMore_, allow_, deny_}) {
+    SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void MainWindow::PlaceSendersControls(int clientWidth, int clientHeight) {
+  if (sendersButton_ == nullptr) return;
+  using namespace window;
+  SetWindowPos(sendersButton_, nullptr, Scaled(kSendersButtonLeft),
+               Scaled(kSendersButtonTop + kSourceGroupHeight), Scaled(kSendersButtonWidth),
+               Scaled(kSendersButtonHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int top = clientHeight - Scaled(kQuestionHeight);
+  const int margin = Scaled(kQuestionMargin);
+  const int buttonWidth = Scaled(kQuestionButtonWidth);
+  const int buttonHeight = Scaled(kQuestionButtonHeight);
+  const int buttonTop = clientHeight - margin - buttonHeight;
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(questionPanel_, nullptr, 0, top, clientWidth, Scaled(kQuestionHeight), flags);
+  SetWindowPos(questionText_, nullptr, margin, top + margin, clientWidth - 2 * margin,
+               Scaled(kQuestionTextHeight), flags);
+  SetWindowPos(allow_, nullptr, margin, buttonTop, buttonWidth, buttonHeight, flags);
+  SetWindowPos(deny_, nullptr, 2 * margin + buttonWidth, buttonTop, buttonWidth, buttonHeight,
+               flags);
+  const int moreLeft = 3 * margin + 2 * buttonWidth;
+  SetWindowPos(questionMore_, nullptr, moreLeft, buttonTop + Scaled(4),
+               std::max(0, clientWidth - moreLeft - margin), Scaled(16), flags);
+}
+
+bool MainWindow::OnSendersCommand(int id, int code) {
+  if (id != kSendersButtonId && id != kAllowId && id != kDenyId) return false;
+  if (code != BN_CLICKED) return true;
+  if (id == kSendersButtonId) {
+    Guarded([this] { model_->SendersClicked(); });
+  } else {
+    const window::SenderDecision decision =
+        id == kAllowId ? window::SenderDecision::kAllowed : window::SenderDecision::kDenied;
+    Guarded([this, decision] { model_->SenderAnswered(decision); });
+  }
+  return true;
+}
+
+void MainWindow::ShowSenderQuestion(const std::string& question, const std::string& more) {
+  const bool shown = !question.empty();
+  if (shown) {
+    const std::wstring text = Wide(question);
+    const std::wstring moreText = Wide(more);
+    SetWindowTextW(questionText_, text.c_str());
+    SetWindowTextW(questionMore_, moreText.c_str());
+  }
+  // A click on Allow or Deny leaves the focus on the button; once it hides, the focus goes to
+  // where Tab starts rather than to nothing.
+  HWND focus = GetFocus();
+  if (!shown && (focus == allow_ || focus == deny_)) SetFocus(Of(window::kTabOrder[0]));
+  // Shown without activation or focus: the user's typing stays where it is.
+  for (HWND control : {questionPanel_, questionText_, questionMore_, allow_, deny_}) {
+    ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
+    if (shown) InvalidateRect(control, nullptr, TRUE);
+  }
+}
+
+bool MainWindow::OwnWindowActive() const {
+  // The foreground window takes the keys: is it one of this program's (the main window, the
+  // reference windows, the Senders window, an error box)?
+  HWND foreground = GetForegroundWindow();
+  if (foreground == nullptr) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(foreground, &process);
+  return process == GetCurrentProcessId();
+}
+
+void MainWindow::ShowSendersWindow() {
+  if (model_ == nullptr) return;
+  if (!senders_) senders_ = std::make_unique<SendersWindow>(instance_, *model_);
+  senders_->Show();
+}
+
+void MainWindow::SendersChanged() {
+  if (senders_) senders_->Refresh();
 }
 
 void MainWindow::Attach(window::WindowModel& model) { model_ = &model; }
@@ -293,13 +405,14 @@ void MainWindow::Run(int showCommand) {
   }
 }
 
-// Tab walks the designed order, with the Mappings button after the X-Coordinate list beside
-// it; inside the log a Tab is typed, as in any text editor.
+// Tab walks the designed order, with the Mappings and Senders buttons after the X-Coordinate
+// and Y-Coordinate lists beside them; inside the log a Tab is typed, as in any text editor.
 bool MainWindow::MoveFocusByTab(HWND focus, bool backwards) {
   std::vector<HWND> order;
   for (const Control control : window::kTabOrder) {
     order.push_back(Of(control));
     if (control == Control::kXSource) order.push_back(mappingsButton_);
+    if (control == Control::kYSource) order.push_back(sendersButton_);
   }
   const auto at = std::find(order.begin(), order.end(), focus);
   if (at == order.end() || *at == Of(Control::kLog)) return false;
@@ -368,6 +481,7 @@ void MainWindow::OnCommand(int id, int code) {
     if (code == BN_CLICKED) Guarded([this] { ShowMappingsWindow(); });
     return;
   }
+  if (OnSendersCommand(id, code)) return;
   const auto index = static_cast<std::size_t>(id - kFirstControlId);
   if (index >= controls_.size()) return;
   const Control control = DesignAt(index).control;

@@ -13,6 +13,7 @@
 #include "ui/win32/LogEdit.h"
 #include "ui/win32/MappingsWindow.h"
 #include "ui/win32/ReferenceWindow.h"
+#include "ui/win32/SendersWindow.h"
 #include "window/Layout.h"
 #include "window/WindowView.h"
 
@@ -44,6 +45,10 @@ class MainWindow final : public window::WindowView {
   void ShowErrorBox(const std::string& text) override;
   void ShowReferenceWindow(window::Reference which, bool firstShow) override;
   void WakeForDatagrams() override;
+  void ShowSenderQuestion(const std::string& question, const std::string& more) override;
+  bool OwnWindowActive() const override;
+  void ShowSendersWindow() override;
+  void SendersChanged() override;
   // Opens the Mappings window, or brings it to the top (its button, the tray).
   void ShowMappingsWindow();
 
@@ -61,6 +66,10 @@ class MainWindow final : public window::WindowView {
   void CreateControls(HINSTANCE instance);
   void ApplyDpi(int dpi);
   void PlaceControls();
+  // The Senders button and the question over the log's lower part (window/SendersLayout.h).
+  void CreateSendersControls(HINSTANCE instance);
+  void PlaceSendersControls(int clientWidth, int clientHeight);
+  bool OnSendersCommand(int id, int code);
   int TextWidth(window::Control control) const;
   bool MoveFocusByTab(HWND focus, bool backwards);
   HWND Of(window::Control control) const { return controls_[static_cast<std::size_t>(control)]; }
@@ -73,6 +82,14 @@ class MainWindow final : public window::WindowView {
   std::unique_ptr<LogEdit> log_;
   std::unique_ptr<ReferenceWindow> keycodes_;
   std::unique_ptr<ReferenceWindow> ascii_;
+  HINSTANCE instance_ = nullptr;
+  HWND sendersButton_ = nullptr;
+  HWND questionPanel_ = nullptr;
+  HWND questionText_ = nullptr;
+  HWND questionMore_ = nullptr;
+  HWND allow_ = nullptr;
+  HWND deny_ = nullptr;
+  std::unique_ptr<SendersWindow> senders_;
   HWND mappingsButton_ = nullptr;
   std::unique_ptr<MappingsWindow> mappings_;  // made at its first show
   int dpi_ = 96;

@@ -13,6 +13,8 @@
 
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/ReferenceWindow.h"
+#include "ui/qt/SenderQuestion.h"
+#include "ui/qt/SendersWindow.h"
 #include "window/Layout.h"
 #include "window/WindowModel.h"
 
@@ -85,6 +87,17 @@ struct MainWindowAccess {
         window.statusTimer_,
         window.model_.get(),
     };
+  }
+};
+
+// The senders' controls, beside the designed ones.
+struct SendersAccess {
+  static QPushButton* Button(const MainWindow& window) { return window.sendersButton_; }
+  static SenderQuestion* Question(const MainWindow& window) { return window.question_; }
+  static SendersWindow* Window(const MainWindow& window) { return window.senders_; }
+  static void ShowQuestion(MainWindow& window, const std::string& question,
+                           const std::string& more) {
+    static_cast<window::WindowView&>(window).ShowSenderQuestion(question, more);
   }
 };
 

@@ -15,6 +15,8 @@
 //                                       answer; prints the slowest answer in milliseconds
 //   win32_probe checked TITLE ID        "checked" or "unchecked": a check box's state
 //   win32_probe choose TITLE ID INDEX   chooses a list's item as the user would
+//   win32_probe lines TITLE ID          the lines of a list box, one per line
+//   win32_probe pick TITLE ID INDEX     chooses a line of a list box
 //   win32_probe place TITLE             the window's outer rectangle: left top width height
 //   win32_probe move TITLE L T W H      moves and sizes the window as the user would
 //   win32_probe control-rect TITLE ID   a control's outer rectangle on the screen: left top
@@ -498,6 +500,26 @@ int main(int argc, char** argv) {
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(control));
     return 0;
+  }
+  if (command == "lines") {
+    const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+    if (count == LB_ERR) return 1;
+    for (LRESULT line = 0; line < count; ++line) {
+      std::wstring text(static_cast<std::size_t>(
+                            SendMessageW(control, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0)) +
+                            1,
+                        L'\0');
+      text.resize(static_cast<std::size_t>(SendMessageW(
+          control, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()))));
+      Print(Utf8(text) + "\n");
+    }
+    return 0;
+  }
+  if (command == "pick" && argc == 5) {
+    return SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[4])), 0) ==
+                   LB_ERR
+               ? 1
+               : 0;
   }
   if (command == "control-rect") return PrintOuterRect(control);
   if (command == "rows") return PrintRows(control);
