@@ -23,10 +23,10 @@ std::string BadValue(std::string_view option, const std::string& value, std::str
 using Apply = std::optional<std::string> (*)(const std::string& value, StartOptions& options);
 
 std::optional<std::string> ApplyPort(const std::string& value, StartOptions& options) {
-  // Written as Set Port accepts it (decimal, $hex, 0xhex); 0 is no port to listen on.
+  // Written as Set Port accepts it (decimal, $hex, 0xhex); 0 lets the system choose, as there.
   const input::ConvertedInteger number = input::ConvertInteger(value);
-  if (number.errorPosition != 0 || number.value < 1 || number.value > 65535) {
-    return BadValue("port", value, "a port from 1 to 65535");
+  if (number.errorPosition != 0 || number.value < 0 || number.value > 65535) {
+    return BadValue("port", value, "a port from 0 to 65535");
   }
   options.port = number.value;
   options.portGiven = true;
@@ -235,7 +235,7 @@ Without options it listens on UDP port 7000 on every local IPv4 address and hand
 sender; anyone who can reach that port can steer this desktop.
 
 Options:
-  --port N             listen on UDP port N (1 to 65535) instead of 7000
+  --port N             listen on UDP port N (0 to 65535; 0: the system chooses) instead of 7000
   --bind ADDR          listen on this one local IPv4 address only, e.g. 127.0.0.1 for senders
                        on this machine; Set Port keeps it
   --allow ADDR[/BITS]  handle datagrams only from this sender or network (e.g. 192.168.1.0/24);

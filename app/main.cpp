@@ -53,9 +53,17 @@ std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
 // key and button Zeltrak still holds. Returns the signal that ended it, 0 for none.
 int RunWindows(const zeltrak::osc::RegionalSettings& settings,
                const zeltrak::app::StartOptions& options) {
+  // Made before the backend and gone after it: the backend's held-back work (text waiting for
+  // key codes) goes on at its timeout, from the event loop.
+  QTimer heldBack;
+  heldBack.setSingleShot(true);
   zeltrak::app::OpenedDesktop opened = zeltrak::app::OpenDesktop(options.backend);
   std::fprintf(stderr, "%s\n", opened.decision.line.c_str());
   const std::unique_ptr<zeltrak::input::DesktopInput> backend = std::move(opened.desktop);
+  QObject::connect(&heldBack, &QTimer::timeout, [&backend] { backend->ContinueHeldBack(); });
+  backend->SetCallRequest([&heldBack](int ms) {
+    if (!heldBack.isActive() || heldBack.remainingTime() > ms) heldBack.start(ms);
+  });
   // The commands act on all of the desktop, or on the monitor --screen chose.
   std::optional<zeltrak::input::OneMonitorDesktop> oneMonitor;
   if (options.screen != 0) {

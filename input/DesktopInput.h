@@ -3,6 +3,7 @@
 // pixels with the primary display's top-left corner at (0, 0). Every call returns at once.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,14 @@ class DesktopInput {
 
   // Pushes queued requests out to the desktop; called once per drained batch of datagrams.
   virtual void Flush() {}
+
+  // Work a backend has to hold back (text waiting until the desktop's clients have read the
+  // keys before it) goes on in ContinueHeldBack, which the backend asks for through the
+  // request it was given: a call in `ms` milliseconds, from the caller's event loop, so that
+  // nothing blocks meanwhile. Without a request the work goes on at the backend's next use.
+  using CallRequest = std::function<void(int ms)>;
+  virtual void SetCallRequest(CallRequest /*request*/) {}
+  virtual void ContinueHeldBack() {}
 };
 
 }  // namespace zeltrak::input

@@ -5,6 +5,7 @@
 // never there), the whole desktop stands in. Wraps whichever backend the program opened.
 
 #include <cstdint>
+#include <utility>
 
 #include "input/DesktopInput.h"
 
@@ -37,6 +38,10 @@ class OneMonitorDesktop final : public DesktopInput {
     return desktop_.MonitorRect(number);
   }
   void Flush() override { desktop_.Flush(); }
+  void SetCallRequest(CallRequest request) override {
+    desktop_.SetCallRequest(std::move(request));
+  }
+  void ContinueHeldBack() override { desktop_.ContinueHeldBack(); }
 
  private:
   DesktopInput& desktop_;

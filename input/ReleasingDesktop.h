@@ -6,6 +6,7 @@
 // Wraps whichever backend the program opened.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "input/DesktopInput.h"
@@ -40,6 +41,10 @@ class ReleasingDesktop final : public DesktopInput {
     return desktop_.MonitorRect(number);
   }
   void Flush() override { desktop_.Flush(); }
+  void SetCallRequest(CallRequest request) override {
+    desktop_.SetCallRequest(std::move(request));
+  }
+  void ContinueHeldBack() override { desktop_.ContinueHeldBack(); }
 
   // Releases every held key and button, the newest first, and pushes it out to the desktop.
   void ReleaseHeld();

@@ -25,6 +25,8 @@ struct MessageCounts {
   // while the message is handled. Says the order of the arguments, and the T and F tags that
   // carry no bytes.
   std::string_view TypeTags;
+  // The message's address as it arrived, before it was upper-cased; valid as TypeTags is.
+  std::string_view Address;
 };
 
 }  // namespace zeltrak::osc

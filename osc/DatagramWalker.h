@@ -197,7 +197,7 @@ template <TraceSink Sink, MessageHandler Handler>
       }
     }
   }
-  const MessageCounts counts{floatCount, intCount, stringCount, typeTags};
+  const MessageCounts counts{floatCount, intCount, stringCount, typeTags, address};
   handler.HandleMessage({address_.data(), size}, argumentSlots, counts);
 }
 

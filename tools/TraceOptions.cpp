@@ -181,7 +181,8 @@ Options:
                     senders on this machine (127.0.0.0/8) act; others are only traced.
                     Sender addresses can be forged: no authentication
   --from ADDR:PORT  sender shown for datagrams read from files
-  --raw             write the lines' bytes unchanged (Windows-1252) instead of UTF-8
+  --raw             write the lines' bytes unchanged (strings as they came, the rest
+                    Windows-1252) instead of UTF-8
   --actions         after each message's lines, the desktop calls it would make with
                     Cursorcontrol ticked; nothing on the real desktop moves
   --live            with --actions, make those calls on this desktop too: the cursor moves,

@@ -2,8 +2,19 @@
 
 #include "input/CommandStage.h"
 #include "locale/Windows1252.h"
+#include "locale/WireText.h"
 
 namespace zeltrak::tools {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendEscape(std::string& out, unsigned char byte) {
+  const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+  out.append(escape, sizeof escape);
+}
+
+}  // namespace
 
 bool IsTerminalControl(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
@@ -22,17 +33,38 @@ void LineBuffer::WriteLine(std::string_view line) {
   if (!escapeControls_) {
     AppendText(line);
   } else {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::size_t from = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto byte = static_cast<unsigned char>(line[i]);
       if (!IsTerminalControl(byte)) continue;
       AppendText(line.substr(from, i - from));
-      const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-      pending_.append(escape, sizeof escape);
+      AppendEscape(pending_, byte);
       from = i + 1;
     }
     AppendText(line.substr(from));
+  }
+  pending_ += '\n';
+}
+
+void LineBuffer::WriteTextLine(std::string_view line) {
+  if (raw_ || !locale::IsWellFormedUtf8(line)) {
+    WriteLine(line);
+    return;
+  }
+  // UTF-8 as it came. A terminal takes C0, DEL and the C1 controls U+0080 to U+009F (C2 80 to
+  // C2 9F) as commands, so they are shown as the escapes of their bytes.
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < line.size() &&
+                    static_cast<unsigned char>(line[i + 1]) <= 0x9F;
+    if (escapeControls_ && (byte < 0x20 || byte == 0x7F)) {
+      AppendEscape(pending_, byte);
+    } else if (escapeControls_ && c1) {
+      AppendEscape(pending_, byte);
+      AppendEscape(pending_, static_cast<unsigned char>(line[++i]));
+    } else {
+      pending_ += line[i];
+    }
   }
   pending_ += '\n';
 }

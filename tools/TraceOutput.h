@@ -29,6 +29,9 @@ class LineBuffer {
   // A trace line, Windows-1252, decoded to UTF-8 unless raw; on a terminal its control
   // characters escaped (see IsTerminalControl).
   void WriteLine(std::string_view line);
+  // A line that carries a string from the wire, shown as the window shows it: UTF-8 where the
+  // whole line is well-formed UTF-8, else decoded as WriteLine does; unchanged when raw.
+  void WriteTextLine(std::string_view line);
   // A line of the tool's own, already in the output's encoding.
   void WriteOwnLine(std::string_view line);
   // Writes out and flushes everything buffered; false if the stream failed.

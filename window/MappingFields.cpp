@@ -12,8 +12,8 @@ using input::MappingAction;
 using input::MappingDefinition;
 
 constexpr std::array<std::string_view, kMappingFieldCount> kLabels{
-    "X argument", "Y argument", "Argument", "Range from", "Range to", "Scale", "Dead zone",
-    "Smoothing",  "Threshold",  "Button",   "Keys",       "Text",     "Steps"};
+    "X argument", "Y argument", "Argument", "Range low", "Range high", "Scale", "Dead zone",
+    "Smoothing",  "Threshold",  "Button",   "Keys",      "Text",       "Steps"};
 
 std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");

@@ -1,22 +1,21 @@
 #pragma once
-// The Mappings button the main window gains beside its designed controls, in a table of its
-// own so the designed one stays as it is: at 96 dots per inch, relative to the Function
-// group, right of the X-Coordinate list.
+// The main window's control that opens the Mappings window, kept apart from the designed table
+// of window/Layout.h: it takes a free place right of the X-Coordinate list and never moves or
+// resizes a designed control.
 
 #include <string_view>
 
 namespace zeltrak::window {
 
-struct AddedButtonDesign {
+struct MappingsButtonDesign {
   std::string_view text;
+  // At 96 dpi, relative to the Function group, as the designed controls in it.
   int left;
   int top;
   int width;
   int height;
 };
 
-inline constexpr AddedButtonDesign kMappingsButtonDesign{"Mappings", 224, 72, 106, 21};
-
-inline constexpr std::string_view kMappingsWindowTitle = "Mappings";
+inline constexpr MappingsButtonDesign kMappingsButton{"Mappings", 224, 72, 106, 21};
 
 }  // namespace zeltrak::window

@@ -88,13 +88,15 @@ void MappingsModel::Record(std::string_view upperAddress, const osc::ArgumentSlo
     } else {
       // The one seen longest ago makes room; its strings keep their capacity.
       at = oldest_;
-      byAddress_.erase(pool_[at].seen.address);
+      byAddress_.erase(pool_[at].key);
       Unlink(at);
     }
     SeenAddress& fresh = pool_[at].seen;
-    fresh.address.assign(upperAddress);
+    // Shown as the sender spells it; found again in any letter case, as mappings match.
+    fresh.address.assign(counts.Address.empty() ? upperAddress : counts.Address);
     fresh.count = 0;
-    byAddress_.emplace(fresh.address, at);
+    pool_[at].key.assign(upperAddress);
+    byAddress_.emplace(pool_[at].key, at);
     LinkNewest(at);
   }
 

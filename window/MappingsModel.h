@@ -30,8 +30,8 @@ struct MappingActivity;
 inline constexpr std::size_t kMostSeenAddresses = 256;
 
 struct SeenAddress {
-  // Upper-cased, as the commands and the mappings see it (letter case is ignored); bytes from
-  // the wire: decode it for the screen.
+  // As it first arrived (other letter cases count as the same address, as for the mappings);
+  // bytes from the wire: decode it for the screen.
   std::string address;
   std::string typeTags;    // without the leading comma, "ff" (bounded)
   std::string lastValues;  // its last numeric values as text, "0.25 0.75" (bounded)
@@ -112,6 +112,7 @@ class MappingsModel {
   static constexpr std::size_t kMostSeenValues = 8;
   struct Entry {
     SeenAddress seen;  // its lastValues filled in by Seen()
+    std::string key;   // the address upper-cased, as the look-up knows it
     std::array<SeenValue, kMostSeenValues> values{};
     std::uint8_t valueCount = 0;
     bool moreValues = false;

@@ -120,6 +120,11 @@ constexpr Pair kMappingRefused = {"Die Zuordnung wird nicht \u00fcbernommen: {1}
                                   "The mapping is not taken: {1}"};
 constexpr Pair kMappingGone = {"Diese Zuordnung gibt es nicht mehr.",
                                "That mapping is no longer there."};
+constexpr Pair kSettingsNotSaved = {
+    "Die Einstellungen k\u00f6nnen nicht gespeichert werden ({1}). Zeltrak arbeitet mit ihnen "
+    "weiter, beim n\u00e4chsten Start sind sie aber nicht mehr da.",
+    "The settings cannot be saved ({1}). Zeltrak works on with them, but they will not be "
+    "there at the next start."};
 
 std::string_view Pick(const Pair& pair, Language language) {
   return language == Language::kGerman ? pair.german : pair.english;
@@ -214,6 +219,10 @@ std::string MappingRefusedText(Language language, std::string_view reason) {
 
 std::string MappingGoneText(Language language) {
   return std::string(Pick(kMappingGone, language));
+}
+
+std::string SettingsNotSavedText(Language language, std::string_view why) {
+  return Fill(Pick(kSettingsNotSaved, language), {why});
 }
 
 }  // namespace zeltrak::window

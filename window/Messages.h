@@ -30,6 +30,9 @@ std::string CannotListenText(Language language, std::string_view address, int po
 // Set Port refused the port entry's text: it is no whole number, or one outside 0 to 65535.
 std::string NotAPortText(Language language, std::string_view entryText, bool wholeNumber);
 
+// The settings could not be saved: `why` names the file or registry key and the reason.
+std::string SettingsNotSavedText(Language language, std::string_view why);
+
 // Datagrams from a sender outside --allow were dropped; `last` when later refusals go unnamed.
 std::string RefusedSenderText(Language language, std::string_view address, bool last);
 

@@ -20,6 +20,10 @@ class SettingsStore {
   virtual void Write(std::string_view key, std::string_view value) = 0;
   // Forgets every remembered value.
   virtual void Forget() = 0;
+  // Why what was just written (or forgotten) could not be kept: the file or registry key and
+  // the system's reason ("/home/ana/.config/zeltrak/zeltrak.conf: Read-only file system");
+  // nothing when it was kept. Asked after every write.
+  virtual std::optional<std::string> WriteFailure() { return std::nullopt; }
 };
 
 // The main window's outer place and size, as the view reports and restores it.

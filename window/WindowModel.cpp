@@ -70,6 +70,7 @@ WindowModel::WindowModel(WindowView& view, LogView& log, input::DesktopInput& de
                      MappingsPlaces{std::move(options.mappingsPath), options.mappingsGiven,
                                     std::move(options.presetsFolder)}) {
   if (settingsStore_ != nullptr) {
+    // Whether this could be kept is said at Start, once the log is there.
     if (options.resetSettings) settingsStore_->Forget();
     remembered_ = ReadRemembered(*settingsStore_);
     consent_.Read(*settingsStore_);
@@ -147,6 +148,7 @@ void WindowModel::ShowError(const std::string& raisedText) {
 }
 
 void WindowModel::StartSteps() {
+  if (settingsStore_ != nullptr) CheckSettingsKept();
   view_.SetControlText(Control::kHostName, net::UDPServer::LocalHostName());
   // Listening on one address, that address is the one to send to.
   view_.SetControlText(Control::kHostAddress,
@@ -159,7 +161,13 @@ void WindowModel::StartSteps() {
   ChooseSource(Control::kYSource, remembered_.ySource.value_or(kDefaultYSource));
   ChooseSource(Control::kLeftSource, remembered_.leftSource.value_or(kDefaultLeftSource));
   PinBindAddress();
+  // --port 0 means what Set Port 0 means, the system chooses: the listener takes port 0 only
+  // in a binding of its own.
+  if (server_->Bindings().empty() && server_->DefaultPort() == 0) {
+    server_->Bindings().push_back(net::UDPBinding{std::string(), 0});
+  }
   Activate();
+  view_.SetControlText(Control::kPort, std::to_string(server_->BoundPort()));
 }
 
 void WindowModel::SetPortClicked(const std::string& entryText) {
@@ -183,7 +191,10 @@ void WindowModel::SetPortSteps(const std::string& entryText) {
   Activate();
   // The port really bound, so 0 shows the system's choice.
   view_.SetControlText(Control::kPort, std::to_string(server_->BoundPort()));
-  if (settingsStore_ != nullptr) RememberPort(*settingsStore_, server_->BoundPort());
+  if (settingsStore_ != nullptr) {
+    RememberPort(*settingsStore_, server_->BoundPort());
+    CheckSettingsKept();
+  }
 }
 
 void WindowModel::Activate() {
@@ -204,6 +215,9 @@ void WindowModel::Activate() {
     std::fprintf(stderr, "zeltrak: %s\n", line.c_str());
     throw std::runtime_error(text);
   }
+  // Where a user who started from a terminal looks, and what scripts/run passes on.
+  std::fprintf(stderr, "zeltrak: listening on UDP port %d (%s)\n", server_->BoundPort(),
+               bindAddress_.empty() ? "all local addresses" : bindAddress_.c_str());
   if (listenerObserver_) listenerObserver_(server_->BoundPort());
 }
 
@@ -231,11 +245,30 @@ void WindowModel::MonitorToggled(bool on) {
   // A view's echo of what the model set changes nothing, and so is not remembered either.
   if (on == monitor_) return;
   monitor_ = on;
-  if (settingsStore_ != nullptr) RememberMonitor(*settingsStore_, on);
+  if (settingsStore_ != nullptr) {
+    RememberMonitor(*settingsStore_, on);
+    CheckSettingsKept();
+  }
 }
 
 void WindowModel::WindowPlaced(const WindowPlace& place) {
-  if (settingsStore_ != nullptr) RememberPlace(*settingsStore_, place);
+  if (settingsStore_ != nullptr) {
+    RememberPlace(*settingsStore_, place);
+    CheckSettingsKept();
+  }
+}
+
+void WindowModel::CheckSettingsKept() {
+  if (settingsNotSavedSaid_) return;
+  const std::optional<std::string> failure = settingsStore_->WriteFailure();
+  if (!failure) return;
+  // Once: the same folder refuses every later write too, and the user can do nothing more
+  // from here than be told.
+  settingsNotSavedSaid_ = true;
+  const std::string text = SettingsNotSavedText(language_, *failure);
+  std::fprintf(stderr, "zeltrak: %s\n", text.c_str());
+  log_.AddLine(text, true);
+  log_.Schedule();
 }
 
 bool WindowModel::CheckSender(std::uint32_t address) {
@@ -293,7 +326,10 @@ void WindowModel::SourceChosen(Control list, int index) {
   // A view's echo of what the model set changes nothing, and so is not remembered either.
   if (*source == index) return;
   *source = index;
-  if (settingsStore_ != nullptr && index >= 0) RememberSource(*settingsStore_, which, index);
+  if (settingsStore_ != nullptr && index >= 0) {
+    RememberSource(*settingsStore_, which, index);
+    CheckSettingsKept();
+  }
 }
 
 void WindowModel::ClearClicked() { log_.Clear(); }

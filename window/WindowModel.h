@@ -201,6 +201,8 @@ class WindowModel {
   void RememberSenders();
   void TakeHostName();
   void Note(const std::string& line);
+  // After a write of the settings: a failure to keep them is said, the first time.
+  void CheckSettingsKept();
   void ShowScreenLine();
 
   WindowView& view_;
@@ -228,6 +230,7 @@ class WindowModel {
   bool wheelSeen_ = false;
   // Set once a refused cursor read was reported, so a lasting refusal shows one box only.
   bool cursorFailureReported_ = false;
+  bool settingsNotSavedSaid_ = false;
   bool shown_[2] = {false, false};  // each reference window shown before
   bool ended_ = false;
 };

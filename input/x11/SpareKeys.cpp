@@ -1,91 +1,123 @@
 #include "input/x11/SpareKeys.h"
 
-#include <X11/XKBlib.h>
-#include <X11/keysym.h>
-
 #include <algorithm>
-#include <cstdio>
 
 namespace zeltrak::input::x11 {
 
-KeySym KeySymOfCharacter(char32_t character) {
-  if (character == U'\n') return XK_Return;
-  if (character == U'\t') return XK_Tab;
+KeySymbol KeySymOfCharacter(char32_t character) {
+  if (character == U'\n') return 0xFF0D;  // XK_Return
+  if (character == U'\t') return 0xFF09;  // XK_Tab
   if ((character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF)) {
     return character;
   }
   return 0x01000000 | character;
 }
 
-void SpareKeys::Survey(Display* display) {
-  int first = 0;
-  int last = 0;
-  XDisplayKeycodes(display, &first, &last);
-  int perKey = 0;
-  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
-  free_.clear();
-  if (map == nullptr) {
-    lent_.clear();
-    return;
-  }
-  std::vector<Lent> stillLent;
-  for (int keycode = first; keycode <= last; ++keycode) {
-    const KeySym* syms = map + static_cast<std::ptrdiff_t>(keycode - first) * perKey;
-    const auto lent = std::find_if(lent_.begin(), lent_.end(),
-                                   [&](const Lent& l) { return l.keycode == keycode; });
-    if (lent != lent_.end() && perKey > 0 && syms[0] == lent->keysym) {
-      stillLent.push_back(*lent);
-    } else if (std::all_of(syms, syms + perKey, [](KeySym s) { return s == NoSymbol; })) {
-      free_.push_back(static_cast<KeyCode>(keycode));
+void SpareKeys::Surveyed(const std::vector<KeyState>& keymap, Clock::time_point now) {
+  Delivered(now);
+  std::vector<Code> kept;
+  for (const KeyState& key : keymap) {
+    Code* known = Find(key.keycode);
+    if (known != nullptr && known->keysym != 0 && !key.empty && key.first == known->keysym) {
+      kept.push_back(*known);
+    } else if (key.empty) {
+      // Free: never lent, given back, or emptied by a new keymap. What was typed on it keeps
+      // its quiet time all the same.
+      Code code = known != nullptr ? *known : Code{key.keycode, 0, false, {}, false};
+      code.keysym = 0;
+      kept.push_back(code);
     }
   }
-  XFree(map);
-  lent_ = std::move(stillLent);
-  ++round_;
+  codes_ = std::move(kept);
 }
 
-int SpareKeys::KeyFor(Display* display, KeySym keysym) {
-  for (Lent& lent : lent_) {
-    if (lent.keysym == keysym) {
-      lent.round = round_;
-      return lent.keycode;
-    }
+void SpareKeys::Delivered(Clock::time_point now) {
+  for (Code& code : codes_) {
+    if (!code.pending) continue;
+    code.pending = false;
+    code.delivered = now;
   }
-  Lent* lending = nullptr;
-  if (!free_.empty()) {
-    lent_.push_back({free_.back(), keysym, round_});
-    free_.pop_back();
-    lending = &lent_.back();
-  } else {
-    for (Lent& lent : lent_) {
-      if (lent.round != round_) {
-        lending = &lent;
-        break;
-      }
-    }
-    if (lending == nullptr && !lent_.empty()) return kRoundFull;
-  }
-  if (lending == nullptr) {
-    if (!saidNoSpare_) {
-      std::fprintf(stderr, "zeltrak: the X keymap has no spare key code; /KEY/TEXT types nothing\n");
-      saidNoSpare_ = true;
-    }
-    return 0;
-  }
-  lending->keysym = keysym;
-  lending->round = round_;
-  KeySym both[2] = {keysym, keysym};
-  XChangeKeyboardMapping(display, lending->keycode, 2, both, 1);
-  return lending->keycode;
 }
 
-void SpareKeys::Restore(Display* display) {
-  for (const Lent& lent : lent_) {
-    KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(display, lent.keycode, 2, none, 1);
+KeyNumber SpareKeys::Holding(KeySymbol keysym) const {
+  if (keysym == 0) return 0;
+  for (const Code& code : codes_) {
+    if (code.keysym == keysym) return code.keycode;
   }
-  lent_.clear();
-  XSync(display, False);
+  return 0;
+}
+
+bool SpareKeys::IsSpare(KeyNumber keycode) const {
+  return std::any_of(codes_.begin(), codes_.end(),
+                     [keycode](const Code& code) { return code.keycode == keycode; });
+}
+
+bool SpareKeys::Quiet(const Code& code, Clock::time_point now) const {
+  return !code.pending && (!code.used || now - code.delivered >= kQuietTime);
+}
+
+int SpareKeys::Lend(KeySymbol keysym, Clock::time_point now) {
+  if (codes_.empty()) return kNone;
+  // Free codes first, then the one whose last character was read longest ago: a code is
+  // changed as seldom as can be.
+  Code* best = nullptr;
+  const auto better = [](const Code& a, const Code& b) {
+    if ((a.keysym == 0) != (b.keysym == 0)) return a.keysym == 0;
+    if (a.used != b.used) return !a.used;
+    return a.delivered < b.delivered;
+  };
+  for (Code& code : codes_) {
+    if (Quiet(code, now) && (best == nullptr || better(code, *best))) best = &code;
+  }
+  if (best == nullptr) return kWait;
+  best->keysym = keysym;
+  return best->keycode;
+}
+
+void SpareKeys::Pressed(KeyNumber keycode) {
+  if (Code* code = Find(keycode)) {
+    code->pending = true;
+    code->used = true;
+  }
+}
+
+std::optional<SpareKeys::Clock::time_point> SpareKeys::NextFree() const {
+  std::optional<Clock::time_point> next;
+  for (const Code& code : codes_) {
+    if (code.pending) continue;
+    const Clock::time_point free = code.used ? code.delivered + kQuietTime : Clock::time_point{};
+    if (!next || free < *next) next = free;
+  }
+  return next;
+}
+
+bool SpareKeys::AwaitsDelivery() const {
+  return std::any_of(codes_.begin(), codes_.end(), [](const Code& code) { return code.pending; });
+}
+
+std::optional<SpareKeys::Clock::time_point> SpareKeys::AllQuiet() const {
+  if (AwaitsDelivery()) return std::nullopt;
+  Clock::time_point last{};
+  for (const Code& code : codes_) {
+    if (code.used) last = std::max(last, code.delivered + kQuietTime);
+  }
+  return last;
+}
+
+std::vector<KeyNumber> SpareKeys::TakeLent() {
+  std::vector<KeyNumber> lent;
+  for (Code& code : codes_) {
+    if (code.keysym == 0) continue;
+    lent.push_back(code.keycode);
+    code.keysym = 0;
+  }
+  return lent;
+}
+
+SpareKeys::Code* SpareKeys::Find(KeyNumber keycode) {
+  const auto it = std::find_if(codes_.begin(), codes_.end(),
+                               [keycode](const Code& code) { return code.keycode == keycode; });
+  return it != codes_.end() ? &*it : nullptr;
 }
 
 }  // namespace zeltrak::input::x11

@@ -13,8 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "input/MonitorOrder.h"
@@ -30,6 +33,12 @@ namespace {
 constexpr std::array<unsigned int, kMouseButtonCount> kButtons{1, 3, 2, 8, 9};
 // Longest time the backend goes without reading the connection while it is used.
 constexpr int kReadEveryMs = 200;
+// Most characters that may wait to be typed, and most waiting characters and keys together:
+// a sender faster than the spare key codes come free is told so rather than held in memory.
+constexpr std::size_t kMostWaitingCharacters = 16384;
+constexpr std::size_t kMostWaiting = 65536;
+// At the end, how long what still waits may take to be typed.
+constexpr std::chrono::seconds kEndWait{1};
 
 struct Rect {
   std::int32_t x = 0;
@@ -61,7 +70,7 @@ class X11Desktop final : public DesktopInput {
   }
 
   ~X11Desktop() override {
-    spareKeys_.Restore(display_);
+    FinishTyping();
     XCloseDisplay(display_);
   }
 
@@ -109,9 +118,19 @@ class X11Desktop final : public DesktopInput {
                          Presses(action) ? True : False, CurrentTime);
   }
 
+  // Keys keep their place behind text that waits: "type this, then Enter" stays in that order.
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/,
                   KeyAction action) override {
     // X addresses keys by keycode; the scan code has no meaning here.
+    if (!waiting_.empty()) PumpIfDue(SpareKeys::Clock::now());
+    if (!waiting_.empty() && waiting_.size() < kMostWaiting) {
+      waiting_.push_back({0, virtualKey, action});
+      return;
+    }
+    SendKey(virtualKey, action);
+  }
+
+  void SendKey(std::uint8_t virtualKey, KeyAction action) {
     const unsigned long keysym = KeySymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
     xlibQueued_ = true;
@@ -168,36 +187,30 @@ class X11Desktop final : public DesktopInput {
   }
 
   // A character the layout has on a key, plain or with Shift, is typed on that key; the others
-  // on spare key codes lent their keysyms (SpareKeys), of which a keymap has few. All mapping
-  // changes of a text go out before its keys, so a client that reads the keymap late still
-  // reads the right one; lending a key twice in one text would break that, so the characters
-  // past the spare keys are left out.
+  // on spare key codes lent their keysyms (SpareKeys), of which a keymap has few. A character
+  // that finds none free waits, and the text and keys after it wait behind it, until one has
+  // been read by the clients; the caller's event loop brings that about (ContinueHeldBack).
   void TypeText(std::u32string_view text) override {
-    xlibQueued_ = true;
-    TakeEvents();
-    spareKeys_.Survey(display_);
-    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-    std::vector<TypedKey> round;
-    round.reserve(text.size());
-    for (const char32_t character : text) {
-      const KeySym keysym = KeySymOfCharacter(character);
-      TypedKey key{XKeysymToKeycode(display_, keysym), false};
-      if (key.keycode != 0 && XkbKeycodeToKeysym(display_, key.keycode, 0, 0) != keysym) {
-        key.shifted = shift != 0 && XkbKeycodeToKeysym(display_, key.keycode, 0, 1) == keysym;
-        if (!key.shifted) key.keycode = 0;  // on a level beyond Shift: AltGr and the like
-      }
-      if (key.keycode == 0) {
-        const int spare = spareKeys_.KeyFor(display_, keysym);
-        if (spare == SpareKeys::kRoundFull) {
-          SayTooManyLacking();
-          continue;
-        }
-        if (spare == 0) continue;  // no spare key at all: said on standard error
-        key.keycode = static_cast<KeyCode>(spare);
-      }
-      round.push_back(key);
+    if (text.empty()) return;
+    const auto now = SpareKeys::Clock::now();
+    if (!waiting_.empty()) PumpIfDue(now);
+    if (waitingCharacters_ + text.size() > kMostWaitingCharacters ||
+        waiting_.size() + text.size() > kMostWaiting) {
+      SayBehind(text.size());
+      return;
     }
-    TypeKeys(round, shift);
+    const bool first = waiting_.empty();
+    for (const char32_t character : text) waiting_.push_back({character, 0, KeyAction::Down});
+    waitingCharacters_ += text.size();
+    if (first) Pump(now);
+  }
+
+  void SetCallRequest(CallRequest request) override { callRequest_ = std::move(request); }
+
+  void ContinueHeldBack() override {
+    if (waiting_.empty()) return;
+    Pump(SpareKeys::Clock::now());
+    Flush();
   }
 
   std::optional<DesktopRect> MonitorRect(std::int32_t number) override {
@@ -212,26 +225,162 @@ class X11Desktop final : public DesktopInput {
     std::vector<DesktopRect> monitors;  // relative to the primary monitor's corner
   };
 
-  void SayTooManyLacking() {
-    if (saidTooManyLacking_) return;
-    saidTooManyLacking_ = true;
-    std::fprintf(stderr,
-                 "zeltrak: /KEY/TEXT: a message has more different characters that the keyboard "
-                 "layout lacks than the keymap has spare key codes; the rest are left out\n");
-  }
+  // A character, or (character 0) a key of KeybdEvent, waiting to be sent.
+  struct Waiting {
+    char32_t character;
+    std::uint8_t virtualKey;
+    KeyAction action;
+  };
 
   struct TypedKey {
     KeyCode keycode;
     bool shifted;
+    bool spare;  // a lent key code
   };
 
-  void TypeKeys(const std::vector<TypedKey>& keys, KeyCode shift) {
-    for (const TypedKey& key : keys) {
-      if (key.shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-      XTestFakeKeyEvent(display_, key.keycode, True, CurrentTime);
-      XTestFakeKeyEvent(display_, key.keycode, False, CurrentTime);
-      if (key.shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  // While text waits, a message that comes before a spare code is free only joins the queue:
+  // a survey of the keymap per message would find nothing new.
+  void PumpIfDue(SpareKeys::Clock::time_point now) {
+    if (now >= due_) Pump(now);
+  }
+
+  // Sends what waits, in order, as far as key codes allow; asks for a later call for the rest.
+  void Pump(SpareKeys::Clock::time_point now) {
+    xlibQueued_ = true;
+    if (waitingCharacters_ > 0) Survey(now);
+    TakeEvents();  // after the survey's round trip, which may have read a new keymap's news
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    while (!waiting_.empty()) {
+      const Waiting next = waiting_.front();
+      if (next.character == 0) {
+        SendKey(next.virtualKey, next.action);
+      } else {
+        const std::optional<TypedKey> key = KeyOfCharacter(next.character, shift, now);
+        if (!key) break;  // waits for a spare key code
+        if (key->keycode != 0) TypeKey(*key, shift);
+        --waitingCharacters_;
+      }
+      waiting_.pop_front();
     }
+    if (waiting_.empty()) {
+      saidBehind_ = false;
+      return;
+    }
+    // The time until a spare code is free counts from the delivery of its last key event.
+    if (spareKeys_.AwaitsDelivery()) {
+      XSync(display_, False);
+      now = SpareKeys::Clock::now();
+      spareKeys_.Delivered(now);
+    }
+    const auto free = spareKeys_.NextFree().value_or(now);
+    due_ = free;
+    if (!callRequest_) return;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(free - now).count();
+    callRequest_(static_cast<int>(std::max<long long>(ms, 1)));
+  }
+
+  // The key that types the character now: keycode 0 when it cannot be typed at all; nothing
+  // while it has to wait for a spare key code.
+  std::optional<TypedKey> KeyOfCharacter(char32_t character, KeyCode shift,
+                                         SpareKeys::Clock::time_point now) {
+    const KeySym keysym = KeySymOfCharacter(character);
+    if (const KeyCode lent = spareKeys_.Holding(keysym); lent != 0) {
+      return TypedKey{lent, false, true};
+    }
+    // Xlib's copy of the keymap may still show what a spare code was lent before: those are
+    // never taken for the layout's keys.
+    const KeyCode own = XKeysymToKeycode(display_, keysym);
+    if (own != 0 && !spareKeys_.IsSpare(own)) {
+      if (XkbKeycodeToKeysym(display_, own, 0, 0) == keysym) return TypedKey{own, false, false};
+      // Shift only: a level beyond it (AltGr and the like) gets a spare key instead.
+      if (shift != 0 && XkbKeycodeToKeysym(display_, own, 0, 1) == keysym) {
+        return TypedKey{own, true, false};
+      }
+    }
+    const int spare = spareKeys_.Lend(keysym, now);
+    if (spare == SpareKeys::kWait) return std::nullopt;
+    if (spare == SpareKeys::kNone) {
+      SayNoSpare();
+      return TypedKey{0, false, false};
+    }
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display_, spare, 2, both, 1);
+    return TypedKey{static_cast<KeyCode>(spare), false, true};
+  }
+
+  // Reads the keymap: a round trip, after which every key event sent before is delivered.
+  void Survey(SpareKeys::Clock::time_point now) {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKey = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    keymap_.clear();
+    if (map != nullptr) {
+      for (int keycode = first; keycode <= last; ++keycode) {
+        const KeySym* syms = map + static_cast<std::ptrdiff_t>(keycode - first) * perKey;
+        keymap_.push_back({static_cast<KeyNumber>(keycode), perKey > 0 ? syms[0] : NoSymbol,
+                           std::all_of(syms, syms + perKey, [](KeySym k) { return k == NoSymbol; })});
+      }
+      XFree(map);
+    }
+    spareKeys_.Surveyed(keymap_, now);
+  }
+
+  // At the end: what waits is typed for at most kEndWait, and every lent key code gets its
+  // empty mapping back once the clients have read the keys typed on it.
+  void FinishTyping() {
+    callRequest_ = nullptr;
+    const auto deadline = SpareKeys::Clock::now() + kEndWait;
+    while (!waiting_.empty() && SpareKeys::Clock::now() < deadline) {
+      Pump(SpareKeys::Clock::now());
+      if (waiting_.empty()) break;
+      const auto next = std::min(spareKeys_.NextFree().value_or(deadline), deadline);
+      std::this_thread::sleep_until(next);
+    }
+    if (waitingCharacters_ > 0) {
+      std::fprintf(stderr, "zeltrak: /KEY/TEXT: %zu characters were still to be typed at the end "
+                           "and are left out\n", waitingCharacters_);
+    }
+    // Keys are never left out: a release must come.
+    for (const Waiting& next : waiting_) {
+      if (next.character == 0) SendKey(next.virtualKey, next.action);
+    }
+    waiting_.clear();
+    waitingCharacters_ = 0;
+    XSync(display_, False);
+    spareKeys_.Delivered(SpareKeys::Clock::now());
+    if (const auto quiet = spareKeys_.AllQuiet()) std::this_thread::sleep_until(*quiet);
+    for (const KeyNumber keycode : spareKeys_.TakeLent()) {
+      KeySym none[2] = {NoSymbol, NoSymbol};
+      XChangeKeyboardMapping(display_, keycode, 2, none, 1);
+    }
+    XSync(display_, False);
+  }
+
+  void SayNoSpare() {
+    if (saidNoSpare_) return;
+    saidNoSpare_ = true;
+    std::fprintf(stderr, "zeltrak: the X keymap has no spare key code; /KEY/TEXT types only "
+                         "the characters of the keyboard layout\n");
+  }
+
+  void SayBehind(std::size_t length) {
+    if (saidBehind_) return;
+    saidBehind_ = true;
+    std::fprintf(stderr,
+                 "zeltrak: /KEY/TEXT: %zu characters are still waiting for spare key codes; a "
+                 "message of %zu characters is left out, and others until they are typed\n",
+                 waitingCharacters_, length);
+  }
+
+  void TypeKey(const TypedKey& key, KeyCode shift) {
+    if (key.shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, key.keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, key.keycode, False, CurrentTime);
+    if (key.shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    if (key.spare) spareKeys_.Pressed(key.keycode);
   }
 
   void Click(unsigned int button) {
@@ -316,7 +465,13 @@ class X11Desktop final : public DesktopInput {
   bool geometryStale_ = true;
   DesktopGeometry geometry_;
   SpareKeys spareKeys_;
-  bool saidTooManyLacking_ = false;
+  std::vector<SpareKeys::KeyState> keymap_;  // kept for the next survey
+  std::deque<Waiting> waiting_;
+  std::size_t waitingCharacters_ = 0;
+  SpareKeys::Clock::time_point due_;  // when a spare code is free for what waits
+  CallRequest callRequest_;
+  bool saidNoSpare_ = false;
+  bool saidBehind_ = false;
   WheelNotches verticalNotches_;
   WheelNotches horizontalNotches_;
   std::chrono::steady_clock::time_point lastRead_;  // the epoch: the first use reads

@@ -1,5 +1,5 @@
 ; The Zeltrak installer for 64-bit Windows. scripts/package-windows builds it:
-;   makensis -DVERSION=x.y.z -DEXE=... -DREADME=... -DLICENSE=... -DPRESETS=... -DOUTFILE=... zeltrak.nsi
+;   makensis -DVERSION=x.y.z -DEXE=... -DREADME=... -DWINDOWS_DOC=... -DLICENSE=... -DPRESETS=... -DOUTFILE=... zeltrak.nsi
 ; /S installs and uninstalls without asking.
 Unicode true
 ; The 32-bit stub would run the installer in the 32-bit views of the system; this one is 64-bit.
@@ -39,6 +39,7 @@ Section "Zeltrak"
   SetOutPath "$INSTDIR"
   File "/oname=zeltrak.exe" "${EXE}"
   File "/oname=README.md" "${README}"
+  File "/oname=WINDOWS.md" "${WINDOWS_DOC}"
   File "/oname=LICENSE.txt" "${LICENSE}"
   ; The mapping presets, where zeltrak.exe looks for them: beside it.
   SetOutPath "$INSTDIR\presets"
@@ -62,6 +63,7 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$INSTDIR\zeltrak.exe"
   Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\WINDOWS.md"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   Delete "$INSTDIR\presets\*.json"

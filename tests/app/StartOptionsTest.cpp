@@ -77,7 +77,8 @@ TEST(StartOptionsTest, PortsAsSetPortWritesThem) {
   struct {
     const char* text;
     int port;
-  } cases[] = {{"1", 1}, {"65535", 65535}, {"$1B59", 7001}, {"0x1b59", 7001}, {"+7001", 7001}};
+  } cases[] = {{"0", 0},         {"1", 1},           {"65535", 65535},
+               {"$1B59", 7001}, {"0x1b59", 7001}, {"+7001", 7001}};
   for (const auto& c : cases) {
     const ParsedStart parsed = Parse({"--port", c.text});
     ASSERT_EQ(parsed.action, Action::kRun) << c.text;
@@ -103,7 +104,7 @@ TEST(StartOptionsTest, BadCommandLinesSayWhatWasWrong) {
     Arguments arguments;
     std::vector<const char*> said;
   } cases[] = {
-      {{"--port", "0"}, {"--port", "'0'"}},
+      {{"--port", "-1"}, {"--port", "'-1'", "a port from 0 to 65535"}},
       {{"--port", "65536"}, {"--port", "'65536'"}},
       {{"--port", "70 01"}, {"--port", "'70 01'"}},
       {{"--port", "seven"}, {"--port", "'seven'"}},
@@ -166,10 +167,10 @@ TEST(StartOptionsTest, FirstPassStopsAtAnythingQtDoesNotTake) {
 }
 
 TEST(StartOptionsTest, ReplySaysWhereAndWithWhichStatus) {
-  const StartReply bad = ReplyToStart(Parse({"--port", "0"}));
+  const StartReply bad = ReplyToStart(Parse({"--port", "65536"}));
   EXPECT_TRUE(bad.isError);
   EXPECT_EQ(bad.exitStatus, 2);
-  EXPECT_EQ(bad.text.rfind("zeltrak: bad value '0' for --port", 0), 0u) << bad.text;
+  EXPECT_EQ(bad.text.rfind("zeltrak: bad value '65536' for --port", 0), 0u) << bad.text;
   EXPECT_NE(bad.text.find("Usage: zeltrak"), std::string::npos);
   const StartReply help = ReplyToStart(Parse({"--help"}));
   EXPECT_FALSE(help.isError);

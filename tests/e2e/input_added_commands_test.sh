@@ -47,6 +47,8 @@ for layout in us de; do
     : >"$work/typed"
     osc /KEY/TEXT s "$text"
     await_sentinel "$from"
+    # A "z" of the text itself ("lazy") passes for the sentinel's: wait for all of it.
+    wait_until 10 eval '[[ "$(<"$work/typed")" == "${text}z" ]]' || true
     typed=$(<"$work/typed")
     check "/KEY/TEXT under the $layout layout: $text" "$text" "${typed%z}"  # z: the sentinel
   done

@@ -26,7 +26,7 @@ done <<'CASES'
 help|--help|0|Usage: zeltrak|
 version|--version|0|zeltrak 0.|
 port not a number|--port abc|2||--port 'abc' Usage:
-port zero|--port 0|2||--port '0'
+port past 65535|--port 65536|2||--port '65536'
 bind not an address|--bind my.host|2||--bind 'my.host'
 allow bits too many|--allow 10.0.0.0/40|2||--allow '10.0.0.0/40'
 unknown option|--frobnicate|2||unknown option '--frobnicate'

@@ -16,8 +16,9 @@ log_text() { a11y | awk -F'|' '/^2 text\|\|/ { print $3; exit }' | sed 's/\\n/\n
 # Not announced: whether a line about that follows depends on this machine's Avahi daemon.
 start_window --port "$OSC_PORT" --no-announce
 wait_until 10 udp_port_bound || fail "zeltrak does not listen on UDP $OSC_PORT"
-check "standard error holds the backend line alone (no Qt warning)" \
-  "zeltrak: desktop backend: x11 (XTest)" "$(cat "$work/zeltrak.log")"
+check "standard error holds the backend and listening lines alone (no Qt warning)" \
+  "$(printf '%s\n' "zeltrak: desktop backend: x11 (XTest)" \
+    "zeltrak: listening on UDP port $OSC_PORT (all local addresses)")" "$(cat "$work/zeltrak.log")"
 
 oscsend 127.0.0.1 "$OSC_PORT" /label ss "Grüße aus München" $'Gr\xfc\xdfe'
 logged() { log_text | grep -q '^String: Grüße$'; }

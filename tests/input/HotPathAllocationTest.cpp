@@ -50,7 +50,7 @@ TEST(HotPathAllocationTest, CommandsAllocateNothing) {
   slots.FloatSlots[0] = 0.25f;
   slots.FloatSlots[1] = 0.75f;
   slots.IntSlots[0] = 1;
-  const osc::MessageCounts counts{2, 1, 0, ",ffi"};
+  const osc::MessageCounts counts{2, 1, 0, ",ffi", "/cursor"};
   const CursorSettings settings{true, 0, 1, 5};
   const char* const addresses[] = {"/CURSOR",
                                    "/CURSOR/X",
@@ -112,18 +112,18 @@ TEST(HotPathAllocationTest, MappedMessagesAllocateNothing) {
     osc::MessageCounts counts;
   };
   const Message messages[] = {
-      {"/3/XY", {2, 0, 0, ",ff"}},
-      {"/1/TOUCH1", {1, 0, 0, ",f"}},
-      {"/ZIGSIM-0123456789ABCDEF/ACCEL", {2, 0, 0, ",ff"}},
-      {"/2/PUSH1", {0, 0, 0, ",T"}},
-      {"/2/PUSH1", {0, 0, 0, ",F"}},
-      {"/2/PUSH2", {0, 0, 0, ",T"}},
-      {"/2/PUSH2", {0, 0, 0, ",F"}},
-      {"/1/FADER2", {1, 0, 0, ",f"}},
-      {"/1/FADER2", {0, 1, 0, ",i"}},
-      {"/SAY", {0, 0, 1, ",s"}},
-      {"/SAY/NOW", {0, 0, 0, ","}},
-      {"/UNMAPPED/ADDRESS/LONGER/THAN/ANY/SHORT/STRING", {2, 0, 0, ",ff"}},
+      {"/3/XY", {2, 0, 0, ",ff", {}}},
+      {"/1/TOUCH1", {1, 0, 0, ",f", {}}},
+      {"/ZIGSIM-0123456789ABCDEF/ACCEL", {2, 0, 0, ",ff", {}}},
+      {"/2/PUSH1", {0, 0, 0, ",T", {}}},
+      {"/2/PUSH1", {0, 0, 0, ",F", {}}},
+      {"/2/PUSH2", {0, 0, 0, ",T", {}}},
+      {"/2/PUSH2", {0, 0, 0, ",F", {}}},
+      {"/1/FADER2", {1, 0, 0, ",f", {}}},
+      {"/1/FADER2", {0, 1, 0, ",i", {}}},
+      {"/SAY", {0, 0, 1, ",s", {}}},
+      {"/SAY/NOW", {0, 0, 0, ",", {}}},
+      {"/UNMAPPED/ADDRESS/LONGER/THAN/ANY/SHORT/STRING", {2, 0, 0, ",ff", {}}},
   };
   int acted = 0;
 

@@ -18,13 +18,18 @@ struct EscapeCase {
   bool raw;
   bool terminal;
   std::string shown;  // what standard output gets, line end included
+  bool textLine = false;  // a line carrying a string from the wire (WriteTextLine)
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Written(const EscapeCase& c) {
   LineBuffer buffer(c.raw, c.terminal);
-  buffer.WriteLine(c.line);
+  if (c.textLine) {
+    buffer.WriteTextLine(c.line);
+  } else {
+    buffer.WriteLine(c.line);
+  }
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* stream = ::open_memstream(&data, &size);
@@ -56,7 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"RawTerminal", "\x1B[31m\xE4\x9D", true, true, "\\x1B[31m\xE4\\x9D\n"},
         // A file or a pipe: the bytes as before, decoded or raw.
         EscapeCase{"Pipe", "\x1B]0;t\x07\r\x9D", false, false, "\x1B]0;t\x07\r\xC2\x9D\n"},
-        EscapeCase{"RawPipe", "\x1B[2J\xE4", true, false, "\x1B[2J\xE4\n"}),
+        EscapeCase{"RawPipe", "\x1B[2J\xE4", true, false, "\x1B[2J\xE4\n"},
+        // Strings from the wire as the window shows them: well-formed UTF-8 as it is, other
+        // bytes as Windows-1252; raw, the bytes that came.
+        EscapeCase{"Utf8Pipe", "String: Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC!", false, false,
+                   "String: Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC!\n", true},
+        EscapeCase{"Utf8Terminal", "String: \xE4\xB8\x80\xCE\xB1", false, true,
+                   "String: \xE4\xB8\x80\xCE\xB1\n", true},
+        EscapeCase{"CodePageText", "String: Gr\xFC\xDF" "e \x80", false, false,
+                   "String: Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n", true},
+        EscapeCase{"RawUtf8", "String: \xC3\xBC", true, false, "String: \xC3\xBC\n", true},
+        // In UTF-8 the C1 controls are two bytes (U+009B, CSI: C2 9B); a no-break space
+        // (C2 A0) is none.
+        EscapeCase{"Utf8ControlsOnTerminal", "String: \xC3\xBC\x1B[2J\xC2\x9B\xC2\xA0\r", false,
+                   true, "String: \xC3\xBC\\x1B[2J\\xC2\\x9B\xC2\xA0\\x0D\n", true},
+        EscapeCase{"Utf8ControlsToPipe", "String: \x1B\xC2\x9B", false, false,
+                   "String: \x1B\xC2\x9B\n", true}),
     [](const testing::TestParamInfo<EscapeCase>& test) { return test.param.name; });
 
 }  // namespace

@@ -272,6 +272,26 @@ TEST_F(TraceFilesTest, ATerminalSeesControlsAsEscapesAPipeTheBytes) {
   EXPECT_EQ(shown.out, expected);
 }
 
+// /T with the string "Grüße, €!" in UTF-8, as senders of today write it.
+const Bytes kUtf8String = {'/', 'T', 0, 0, ',', 's', 0, 0, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F,
+                           'e', ',', ' ', 0xE2, 0x82, 0xAC, '!', 0, 0, 0};
+
+TEST_F(TraceFilesTest, Utf8StringsAreWrittenAsTheWindowShowsThem) {
+  const std::string file = Write("utf8", kUtf8String);
+  const std::string line = "\nString: Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC!\n";
+  const RunResult piped = Trace({file});
+  const RunResult shown = RunProgram({kTrace, file}, kPlainLocale, std::chrono::seconds(10),
+                                     testing_support::Output::kTerminal);
+  const RunResult raw = Trace({"--raw", file});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_NE(piped.out.find(line), std::string::npos) << piped.out;
+  EXPECT_NE(shown.out.find(line), std::string::npos) << shown.out;
+  EXPECT_NE(raw.out.find(line), std::string::npos) << "the bytes that came: " << raw.out;
+  EXPECT_EQ(piped.out.find("\xC3\x83"), std::string::npos) << "decoded twice: " << piped.out;
+}
+
 TEST_F(TraceFilesTest, MissingFileStopsAfterTheFilesBeforeIt) {
   const std::string missing = UniquePrefix() + "no_such_file";
   const RunResult r =

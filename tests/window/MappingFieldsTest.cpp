@@ -157,7 +157,7 @@ TEST(MappingFieldsTest, AFieldWithoutANumberIsNamed) {
       {MappingAction::kMove, &MappingForm::scale, "10px", "Scale: '10px' is not a number"},
       {MappingAction::kMove, &MappingForm::deadzone, "inf", "Dead zone: 'inf' is not a number"},
       {MappingAction::kMove, &MappingForm::smoothing, "nan", "Smoothing: 'nan' is not a number"},
-      {MappingAction::kCursor, &MappingForm::rangeHi, "+-1", "Range to: '+-1' is not a number"},
+      {MappingAction::kCursor, &MappingForm::rangeHi, "+-1", "Range high: '+-1' is not a number"},
       {MappingAction::kKeys, &MappingForm::threshold, "0.5.1",
        "Threshold: '0.5.1' is not a number"},
       {MappingAction::kWheel, &MappingForm::argument, "99999999999",

@@ -80,12 +80,15 @@ TEST_F(MappingsModelTest, SeenAddressesComeNewestFirstAndTheOldestMakesRoom) {
   slots.FloatSlots[0] = 0.25f;
   slots.FloatSlots[1] = 0.75f;
   slots.IntSlots[0] = -3;
-  const osc::MessageCounts counts{2, 1, 1, ",fsfiTF"};
+  osc::MessageCounts counts{2, 1, 1, ",fsfiTF", "/3/xy"};
   mappings.Record("/3/XY", slots, counts);
   mappings.Record("/1/FADER1", slots, {});
+  // Another spelling is the same address, shown as it came first.
+  counts.Address = "/3/Xy";
   mappings.Record("/3/XY", slots, counts);
+  counts.Address = {};
   ASSERT_EQ(mappings.Seen().size(), 2u);
-  EXPECT_EQ(mappings.Seen()[0].address, "/3/XY");
+  EXPECT_EQ(mappings.Seen()[0].address, "/3/xy");
   EXPECT_EQ(mappings.Seen()[0].typeTags, "fsfiTF");
   // The numeric values in type-tag order, as the mappings number them.
   EXPECT_EQ(mappings.Seen()[0].lastValues, "0.25 0.75 -3 1 0");
@@ -104,7 +107,7 @@ TEST_F(MappingsModelTest, SeenAddressesComeNewestFirstAndTheOldestMakesRoom) {
   ASSERT_EQ(seen.size(), kMostSeenAddresses);
   EXPECT_EQ(seen.front().address, "/PAD/" + std::to_string(kMostSeenAddresses - 1));
   EXPECT_EQ(seen[kMostSeenAddresses - 2].address, "/PAD/1");
-  EXPECT_EQ(seen.back().address, "/3/XY");
+  EXPECT_EQ(seen.back().address, "/3/xy");
   EXPECT_EQ(seen.back().count, 3u);
   for (const SeenAddress& entry : seen) {
     EXPECT_NE(entry.address, "/1/FADER1");

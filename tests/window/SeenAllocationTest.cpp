@@ -40,7 +40,7 @@ TEST(SeenAllocationTest, AListedAddressAllocatesNothing) {
   for (std::size_t i = 0; i < kMostSeenAddresses; ++i) {
     addresses.push_back("/a/controller/with/a/long/address/" + std::to_string(i));
   }
-  const osc::MessageCounts counts{8, 0, 0, ",ffffffff"};
+  const osc::MessageCounts counts{8, 0, 0, ",ffffffff", {}};
   for (const std::string& address : addresses) model.Record(address, slots, counts);
 
   const long before = allocations.load();

@@ -421,7 +421,8 @@ TEST_F(WindowModelTest, AnInvalidMappingFileIsSaidOnceAndLeftAsItIs) {
                                                 {0x3F, 0x80, 0, 0}}),
                                   4));
   ASSERT_EQ(model->Mappings().Seen().size(), 1u);
-  EXPECT_EQ(model->Mappings().Seen()[0].address, "/2/PUSH1");
+  // As the sender spells it.
+  EXPECT_EQ(model->Mappings().Seen()[0].address, "/2/push1");
   EXPECT_EQ(model->Mappings().Seen()[0].lastValues, "1");
   ASSERT_FALSE(model->Mappings().Add(
       {.address = "/2/push1", .action = input::MappingAction::kButton}));
@@ -622,6 +623,50 @@ TEST_F(WindowModelTest, SettingsAreRememberedForTheNextStart) {
     EXPECT_EQ(view.choices.at(Control::kXSource), c.reset ? 0 : 5);
     EXPECT_EQ(view.choices.at(Control::kLeftSource), c.reset ? 5 : 9);
     EXPECT_EQ(model->RememberedPlace().has_value(), !c.reset);
+    model.reset();
+  }
+}
+
+// A store whose writes are not kept, as in a read-only settings folder.
+class RefusingStore : public MemoryStore {
+ public:
+  std::optional<std::string> WriteFailure() override {
+    return "/home/ana/.config/zeltrak: Read-only file system";
+  }
+};
+
+// Settings that cannot be kept are said once, in the user's language, and the window works on.
+TEST_F(WindowModelTest, SettingsThatCannotBeSavedAreSaidOnce) {
+  struct Case {
+    locale::Language language;
+    const char* note;
+  };
+  const Case cases[] = {
+      {locale::Language::kEnglish,
+       "The settings cannot be saved (/home/ana/.config/zeltrak: Read-only file system). "
+       "Zeltrak works on with them, but they will not be there at the next start.\n"},
+      {locale::Language::kGerman,
+       "Die Einstellungen k\u00f6nnen nicht gespeichert werden (/home/ana/.config/zeltrak: "
+       "Read-only file system). Zeltrak arbeitet mit ihnen weiter, beim n\u00e4chsten Start "
+       "sind sie aber nicht mehr da.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    RefusingStore store;
+    WindowOptions options;
+    options.settingsStore = &store;
+    options.language = c.language;
+    Open(std::move(options));
+    view.log.clear();
+    const int moved = FreeUdpPort();
+    model->SetPortClicked(std::to_string(moved));
+    model->MonitorToggled(false);
+    model->SourceChosen(Control::kXSource, 3);
+    model->Log().Flush();
+    EXPECT_EQ(view.log, c.note);
+    EXPECT_EQ(model->ListeningPort(), moved) << "Set Port works on";
+    EXPECT_FALSE(model->MonitorOn());
+    EXPECT_TRUE(view.boxes.empty());
     model.reset();
   }
 }

@@ -131,11 +131,11 @@ probe close "Input log" >/dev/null || true
 input_log_gone() { ! probe shown "Input log" >/dev/null 2>&1; }
 wait_until 10 input_log_gone || fail "the input log window did not close"
 
-# The keyboard alone: Alt+D to the address, Alt+T to the action, Alt+X to X, Return adds.
+# The keyboard alone: Alt+D to the address, Alt+O to the action, Alt+X to X, Return adds.
 xdotool search --name '^Mappings$' windowfocus --sync 2>/dev/null || true
 xdotool key alt+d
 xdotool type --delay 30 /kb/xy
-xdotool key alt+t Home
+xdotool key alt+o Home
 xdotool key alt+x
 xdotool type --delay 30 1
 xdotool key Return
@@ -143,8 +143,8 @@ by_keyboard() { rows "$ID_MAPPING_LIST" | grep -q '^on|/kb/xy|cursor|'; }
 wait_until 10 by_keyboard && echo "ok: a mapping made with the keyboard alone" ||
   check "a mapping made with the keyboard alone" "on|/kb/xy|cursor|x 1, range 0 to 1|" \
     "$(rows $ID_MAPPING_LIST | tail -n 1)"
-# Alt+M to the mappings, where the new one is picked: Space switches it off, and on again.
-xdotool key alt+m space
+# Alt+I to the mappings, where the new one is picked: Space switches it off, and on again.
+xdotool key alt+i space
 kb_off() { rows "$ID_MAPPING_LIST" | grep -q '^off|/kb/xy|'; }
 wait_until 10 kb_off && echo "ok: Space in the mappings switches the picked one off" ||
   check "Space in the mappings switches the picked one off" "off|/kb/xy|..." \
@@ -152,15 +152,15 @@ wait_until 10 kb_off && echo "ok: Space in the mappings switches the picked one 
 xdotool key space
 wait_until 10 by_keyboard && echo "ok: and Space again on" ||
   check "and Space again on" "on|/kb/xy|..." "$(rows $ID_MAPPING_LIST | tail -n 1)"
-# The buttons' mnemonics: Alt+A adds one more, Alt+V removes it (the one Add picked) again.
+# The buttons' mnemonics: Alt+A adds one more, Alt+M removes it (the one Add picked) again.
 xdotool key alt+d
 xdotool type --delay 30 /kb/more
 xdotool key alt+a
 more_added() { rows "$ID_MAPPING_LIST" | grep -q '|/kb/more|'; }
 wait_until 10 more_added && echo "ok: Alt+A adds" || check "Alt+A adds" "...|/kb/more|..." "$(rows $ID_MAPPING_LIST)"
-xdotool key alt+v
+xdotool key alt+m
 more_removed() { ! rows "$ID_MAPPING_LIST" | grep -q '|/kb/more|'; }
-wait_until 10 more_removed && echo "ok: Alt+V removes" || check "Alt+V removes" "" "$(rows $ID_MAPPING_LIST)"
+wait_until 10 more_removed && echo "ok: Alt+M removes" || check "Alt+M removes" "" "$(rows $ID_MAPPING_LIST)"
 check "the two mappings stay" 2 "$(rows $ID_MAPPING_LIST | wc -l)"
 stop_zeltrak
 check "closed with the Mappings window open: ended" 0 "$ZELTRAK_STATUS"

@@ -13,11 +13,11 @@ wine_start
 
 # ---- A bad command line: exit status 2 and the reason, no window
 set +e
-timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --port 0 >"$work/bad.out" 2>"$work/bad.err"
+timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --port 65536 >"$work/bad.out" 2>"$work/bad.err"
 status=$?
 set -e
 check "bad option: exit status" 2 "$status"
-check "bad option: says why" yes "$(grep -qF -- "bad value '0' for --port" "$work/bad.err" && echo yes || echo no)"
+check "bad option: says why" yes "$(grep -qF -- "bad value '65536' for --port" "$work/bad.err" && echo yes || echo no)"
 set +e
 timeout 60 "$WINE" "$WINDOWS_BIN/zeltrak.exe" --frobnicate >/dev/null 2>"$work/unknown.err"
 status=$?
@@ -46,6 +46,19 @@ for text in "Set Port" "Cursorcontrol" "OSCMonitor" "X-Coordinate" "Y-Coordinate
   check "control '$text'" yes "$(grep -qF "|$text" "$work/controls" && echo yes || echo no)"
 done
 check "port line" 7301 "$(probe text Zeltrak $ID_PORT)"
+# Wine has none of the designed faces; whatever stands in, every caption of the function group
+# (the three source captions and the five help lines) keeps its text inside its box: in a picture
+# of the screen no dark pixel touches the box's right edge, as a cut character would.
+import -window root "$work/screen.png"
+for id in 118 120 122 124 125 126 127 128; do
+  read -r left top width height <<<"$(probe control-rect Zeltrak "$id" | tr -d '\r')"
+  darkest=$(convert "$work/screen.png" -crop "1x${height}+$((left + width - 1))+${top}" \
+    -colorspace gray -format '%[fx:int(255*minima)]' info:)
+  check "caption $id ($(probe text Zeltrak "$id")): its text ends inside its box" yes \
+    "$( ((darkest > 128)) && echo yes || echo "no, a pixel of gray $darkest on its right edge")"
+done
+check "the listening line" "zeltrak: listening on UDP port 7301 (all local addresses)" \
+  "$(tr -d '\r' <"$work/zeltrak.err" | grep '^zeltrak: listening')"
 check "port entry" 7301 "$(probe text Zeltrak $ID_PORT_ENTRY)"
 check "sources" "Float 1 Float 2 Int 1" \
   "$(grep -F '|ComboBox|' "$work/controls" | sort -n | cut -d'|' -f3 | tr '\n' ' ' | sed 's/ $//')"
@@ -77,12 +90,10 @@ messages() { (($(grep -c '^Message' "$1" || true) >= 4)); }
 log_has_all() { log_text >"$work/log" && messages "$work/log"; }
 wait_until 10 messages "$work/trace.out" || fail "the Linux trace saw $(grep -c '^Message' "$work/trace.out") datagrams"
 wait_until 20 log_has_all || fail "the log holds $(grep -c '^Message' "$work/log") datagrams"
-# The sender's port is the one thing that differs; the log starts with its blank line. The trace
-# shows every wire byte as Windows-1252, while the window shows a string that is valid UTF-8 as
-# UTF-8 (as the Linux window does), so the trace's rendering of that string is read as UTF-8.
+# The sender's port is the one thing that differs; the log starts with its blank line. Both show
+# a string that is valid UTF-8 as UTF-8.
 masked() { sed -E 's/ on port [0-9]+$/ on port <port>/' "$1"; }
-as_window() { masked "$1" | sed 's/GrÃ¼ÃŸe aus MÃ¼nchen/Grüße aus München/'; }
-if diff <(printf ' \n'; as_window "$work/trace.out") <(masked "$work/log") >"$work/log.diff"; then
+if diff <(printf ' \n'; masked "$work/trace.out") <(masked "$work/log") >"$work/log.diff"; then
   echo "ok: the log holds the Linux trace's $(wc -l <"$work/trace.out") lines"
 else
   echo "FAIL: the log differs from the Linux trace:" >&2
@@ -199,7 +210,7 @@ if [[ -n "${SETUP_EXE:-}" ]]; then
   prefix_files >"$work/files.before"
   timeout 120 "$WINE" "$SETUP_EXE" /S || fail "the silent install failed"
   timeout 60 "$WINESERVER" -w 2>/dev/null || true
-  check "installed files" "LICENSE.txt README.md presets uninstall.exe zeltrak.exe" \
+  check "installed files" "LICENSE.txt README.md WINDOWS.md presets uninstall.exe zeltrak.exe" \
     "$(ls "$installed" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
   check "installed presets" "$(cd "$ZELTRAK_SOURCE/packaging/presets" && ls *.json | tr '\n' ' ' | sed 's/ $//')" \
     "$(ls "$installed/presets" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"

@@ -23,9 +23,11 @@
 #include "ui/qt/Fonts.h"
 #include "ui/qt/LogMemo.h"
 #include "ui/qt/LogTextView.h"
+#include "ui/qt/MappingsWindow.h"
 #include "ui/qt/ReferenceWindow.h"
 #include "ui/qt/SenderQuestion.h"
 #include "ui/qt/SendersWindow.h"
+#include "window/MappingsLayout.h"
 #include "window/SendersLayout.h"
 
 namespace zeltrak::ui::qt {
@@ -106,6 +108,7 @@ MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings setti
 MainWindow::~MainWindow() {
   statusTimer_->stop();
   End();
+  mappingsWindow_.reset();
 }
 
 void MainWindow::End() {
@@ -187,6 +190,14 @@ void MainWindow::BuildControls() {
   for (std::size_t i = 1; i < window::kTabOrder.size(); ++i) {
     setTabOrder(At(window::kTabOrder[i - 1]), At(window::kTabOrder[i]));
   }
+
+  // Beside the designed controls, in a place of its own. Made after them, Tab reaches it after
+  // Clear, so the designed order stays as it is; Alt+M reaches it at once.
+  const window::MappingsButtonDesign& mappings = window::kMappingsButton;
+  mappingsButton_ =
+      new QPushButton(QStringLiteral("&") + Text(mappings.text), At(Control::kFunctionGroup));
+  mappingsButton_->setAccessibleName(Text(mappings.text));
+  mappingsButton_->setGeometry(mappings.left, mappings.top, mappings.width, mappings.height);
 }
 
 void MainWindow::ConnectControls() {
@@ -211,6 +222,15 @@ void MainWindow::ConnectControls() {
   onClick(Control::kClear, [model] { model->ClearClicked(); });
   onClick(Control::kKeycodes, [model] { model->ReferenceClicked(window::Reference::kKeycodes); });
   onClick(Control::kAsciiTable, [model] { model->ReferenceClicked(window::Reference::kAscii); });
+  connect(mappingsButton_, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { ShowMappingsWindow(); }); });
+}
+
+void MainWindow::ShowMappingsWindow() {
+  if (!mappingsWindow_) {
+    mappingsWindow_ = std::make_unique<MappingsWindow>(model_->Mappings(), this);
+  }
+  mappingsWindow_->ShowMappings();
 }
 
 void MainWindow::SetReferenceWindows(KeycodesWindow* keycodes, AsciiWindow* ascii) {

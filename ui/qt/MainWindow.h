@@ -28,6 +28,7 @@ class KeycodesWindow;
 class SenderQuestion;
 class SendersWindow;
 class LogTextView;
+class MappingsWindow;
 class WheelWatcher;
 struct MainWindowAccess;
 
@@ -46,6 +47,9 @@ class MainWindow final : public QWidget, private window::WindowView {
 
   // The program ends: stops listening and releases what Zeltrak holds on the desktop.
   void End();
+
+  // Opens the Mappings window, or brings the open one to the top (its button, the tray).
+  void ShowMappingsWindow();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +90,9 @@ class MainWindow final : public QWidget, private window::WindowView {
   // Watches on the UDP sockets the GUI thread reads while it keeps up (children of the window).
   std::vector<QSocketNotifier*> socketNotifiers_;
   std::unique_ptr<window::WindowModel> model_;
+  // Made at its first show; gone before the model it reads.
+  std::unique_ptr<MappingsWindow> mappingsWindow_;
+  QPushButton* mappingsButton_ = nullptr;
   bool placeReported_ = false;
   QPushButton* sendersButton_ = nullptr;
   SenderQuestion* question_ = nullptr;

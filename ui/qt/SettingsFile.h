@@ -14,9 +14,15 @@ class SettingsFile : public window::SettingsStore {
   std::optional<std::string> Read(std::string_view key) override;
   void Write(std::string_view key, std::string_view value) override;
   void Forget() override;
+  std::optional<std::string> WriteFailure() override;
 
  private:
+  // After a sync: QSettings says only that it failed, so the reason is found by doing what it
+  // does, in the file's folder.
+  void CheckWritten();
+
   QSettings settings_;
+  std::optional<std::string> failure_;
 };
 
 }  // namespace zeltrak::ui::qt

@@ -119,6 +119,9 @@ MainWindow::~MainWindow() {
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
   }
+  for (HFONT font : fitted_) {
+    if (font != nullptr) DeleteObject(font);
+  }
 }
 
 void MainWindow::CreateControls(HINSTANCE instance) {
@@ -153,7 +156,7 @@ void MainWindow::CreateControls(HINSTANCE instance) {
     SetWindowPos(Of(group), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   // In its own place beside the designed controls, in front of the group it stands in.
-  const std::wstring mappingsText = Wide(window::kMappingsButtonDesign.text);
+  const std::wstring mappingsText = Wide(window::kMappingsButton.text);
   mappingsButton_ = CreateWindowExW(
       0, L"BUTTON", mappingsText.c_str(), StyleOf(ControlKind::kButton), 0, 0, 0, 0, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMappingsButtonId)), instance, nullptr);
@@ -184,6 +187,7 @@ void MainWindow::ApplyDpi(int dpi) {
     if (font != nullptr) DeleteObject(font);
   }
   fonts_ = fonts;
+  FitCaptions();
   PlaceControls();
   InvalidateRect(window_, nullptr, TRUE);
 }
@@ -201,6 +205,26 @@ int MainWindow::TextWidth(Control control) const {
   SelectObject(dc, old);
   ReleaseDC(handle, dc);
   return size.cx;
+}
+
+void MainWindow::FitCaptions() {
+  for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
+    const window::ControlDesign& design = DesignAt(i);
+    if (design.kind != ControlKind::kCaption || !design.inFunctionGroup) continue;
+    // A pixel to spare, so that no stroke of the last character touches the edge.
+    const int room = Scaled(design.width) - 1;
+    HFONT fitted = nullptr;
+    // Down to 5 pixels at most: smaller than that is no text a user reads.
+    for (int size = DesignPixels(design.font) - 1; TextWidth(design.control) > room && size >= 5;
+         --size) {
+      HFONT smaller = CreateDesignFont(design.font, dpi_, size);
+      SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(smaller), FALSE);
+      if (fitted != nullptr) DeleteObject(fitted);
+      fitted = smaller;
+    }
+    if (fitted_[i] != nullptr) DeleteObject(fitted_[i]);
+    fitted_[i] = fitted;
+  }
 }
 
 void MainWindow::PlaceControls() {
@@ -239,7 +263,7 @@ void MainWindow::PlaceControls() {
     }
     SetWindowPos(controls_[i], nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  const window::AddedButtonDesign& mappings = window::kMappingsButtonDesign;
+  const window::MappingsButtonDesign& mappings = window::kMappingsButton;
   SetWindowPos(mappingsButton_, nullptr, Scaled(mappings.left),
                Scaled(mappings.top + window::kSourceGroupHeight), Scaled(mappings.width),
                Scaled(mappings.height), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -405,15 +429,14 @@ void MainWindow::Run(int showCommand) {
   }
 }
 
-// Tab walks the designed order, with the Mappings and Senders buttons after the X-Coordinate
-// and Y-Coordinate lists beside them; inside the log a Tab is typed, as in any text editor.
+// Tab walks the designed order, then the added Mappings and Senders buttons, so the designed
+// order stays as it is (as in the Linux window); inside the log a Tab is typed, as in any text
+// editor.
 bool MainWindow::MoveFocusByTab(HWND focus, bool backwards) {
   std::vector<HWND> order;
-  for (const Control control : window::kTabOrder) {
-    order.push_back(Of(control));
-    if (control == Control::kXSource) order.push_back(mappingsButton_);
-    if (control == Control::kYSource) order.push_back(sendersButton_);
-  }
+  for (const Control control : window::kTabOrder) order.push_back(Of(control));
+  order.push_back(mappingsButton_);
+  order.push_back(sendersButton_);
   const auto at = std::find(order.begin(), order.end(), focus);
   if (at == order.end() || *at == Of(Control::kLog)) return false;
   const auto count = static_cast<std::ptrdiff_t>(order.size());

@@ -71,6 +71,10 @@ class MainWindow final : public window::WindowView {
   void PlaceSendersControls(int clientWidth, int clientHeight);
   bool OnSendersCommand(int id, int code);
   int TextWidth(window::Control control) const;
+  // A caption of the function group whose text is wider than its box in the font that stands
+  // in for the designed one (Wine has no "Small Fonts") gets a smaller size of it, the largest
+  // that fits.
+  void FitCaptions();
   bool MoveFocusByTab(HWND focus, bool backwards);
   HWND Of(window::Control control) const { return controls_[static_cast<std::size_t>(control)]; }
   int Scaled(int length) const;
@@ -79,6 +83,7 @@ class MainWindow final : public window::WindowView {
   window::WindowModel* model_ = nullptr;
   std::array<HWND, window::kControlCount> controls_{};
   std::array<HFONT, 4> fonts_{};  // by window::Font
+  std::array<HFONT, window::kControlCount> fitted_{};  // by control, where FitCaptions made one
   std::unique_ptr<LogEdit> log_;
   std::unique_ptr<ReferenceWindow> keycodes_;
   std::unique_ptr<ReferenceWindow> ascii_;

@@ -12,7 +12,6 @@
 #include "ui/win32/WindowClass.h"
 #include "window/ErrorBoxRule.h"
 #include "window/Layout.h"
-#include "window/MappingsLayout.h"
 
 namespace zeltrak::ui::win32 {
 namespace {
@@ -21,6 +20,7 @@ using input::MappingAction;
 using window::MappingField;
 
 constexpr wchar_t kClassName[] = L"ZeltrakMappings";
+constexpr wchar_t kTitle[] = L"Mappings";
 constexpr UINT_PTR kPollTimerId = 1;
 // Four looks a second: the lists follow the traffic closely enough to pick from, and a flood
 // of datagrams costs the window nothing more.
@@ -103,36 +103,36 @@ const std::vector<Place>& Design() {
     std::vector<Place> places = {
         {kSeenCaption, Kind::kCaption, L"&Seen addresses, newest first:", 8, 8, 300, 13},
         {kSeenList, Kind::kList, L"", 8, 24, 544, 124},
-        {kMappingsCaption, Kind::kCaption, L"&Mappings (ticked: switched on):", 8, 156, 300, 13},
+        {kMappingsCaption, Kind::kCaption, L"Mapp&ings (ticked: switched on):", 8, 156, 300, 13},
         {kMappingsList, Kind::kList, L"", 8, 172, 544, 120},
         {kAddressCaption, Kind::kCaption, L"A&ddress:", 16, 323, 52, 13},
         {kAddressEntry, Kind::kEntry, L"", 72, 320, 240, 21},
-        {kActionCaption, Kind::kCaption, L"Ac&tion:", 324, 323, 40, 13},
+        {kActionCaption, Kind::kCaption, L"Acti&on:", 324, 323, 40, 13},
         {kActionList, Kind::kChoice, L"", 368, 320, 120, 21},
     };
     const std::pair<MappingField, const wchar_t*> fields[] = {
         {MappingField::kX, L"&X argument:"},        {MappingField::kY, L"&Y argument:"},
-        {MappingField::kArgument, L"Ar&gument:"},   {MappingField::kRangeLo, L"Range &from:"},
-        {MappingField::kRangeHi, L"Range t&o:"},    {MappingField::kScale, L"S&cale:"},
-        {MappingField::kDeadzone, L"Dead &zone:"},  {MappingField::kSmoothing, L"Smoot&hing:"},
-        {MappingField::kThreshold, L"Thresho&ld:"}, {MappingField::kButton, L"&Button:"},
-        {MappingField::kKeys, L"&Keys:"},           {MappingField::kText, L"T&ext:"},
+        {MappingField::kArgument, L"Arg&ument:"},   {MappingField::kRangeLo, L"Range &low:"},
+        {MappingField::kRangeHi, L"Range &high:"},  {MappingField::kScale, L"S&cale:"},
+        {MappingField::kDeadzone, L"Dead &zone:"},  {MappingField::kSmoothing, L"Smoothi&ng:"},
+        {MappingField::kThreshold, L"Th&reshold:"}, {MappingField::kButton, L"&Button:"},
+        {MappingField::kKeys, L"&Keys:"},           {MappingField::kText, L"&Text:"},
     };
     for (const auto& [field, caption] : fields) {
       places.push_back(FieldCaption(field, caption));
       places.push_back(
           FieldControl(field, field == MappingField::kButton ? Kind::kChoice : Kind::kEntry));
     }
-    places.push_back(FieldControl(MappingField::kSteps, Kind::kCheckBox,
-                                  L"Ste&ps: each value scrolls by itself (encoders)"));
+    places.push_back(
+        FieldControl(MappingField::kSteps, Kind::kCheckBox, L"Each &value is a step (encoders)"));
     const Place rest[] = {
         {kAdd, Kind::kDefaultButton, L"&Add", 8, 494, 80, 23},
-        {kChange, Kind::kButton, L"Cha&nge", 94, 494, 80, 23},
+        {kChange, Kind::kButton, L"Chan&ge", 94, 494, 80, 23},
         {kSwitch, Kind::kButton, L"S&witch off", 180, 494, 100, 23},
-        {kRemove, Kind::kButton, L"Remo&ve", 286, 494, 80, 23},
-        {kPresetCaption, Kind::kCaption, L"P&reset:", 8, 529, 44, 13},
+        {kRemove, Kind::kButton, L"Re&move", 286, 494, 80, 23},
+        {kPresetCaption, Kind::kCaption, L"&Preset:", 8, 529, 44, 13},
         {kPresetList, Kind::kChoice, L"", 56, 526, 384, 21},
-        {kLoadPreset, Kind::kButton, L"Load preset", 446, 525, 106, 23},
+        {kLoadPreset, Kind::kButton, L"Load pr&eset", 446, 525, 106, 23},
         // Three lines: a note on the file names it, the line and column, and what is wrong.
         {kNote, Kind::kNote, L"", 8, 556, 544, 42},
         {kFileLine, Kind::kCaption, L"", 8, 602, 544, 13},
@@ -283,8 +283,7 @@ MappingsWindow::MappingsWindow(HINSTANCE instance, window::MappingsModel& model,
   classes.dwICC = ICC_LISTVIEW_CLASSES;
   InitCommonControlsEx(&classes);
   RegisterWindowClass(instance, kClassName);
-  const std::wstring title = Wide(window::kMappingsWindowTitle);
-  window_ = CreateWindowExW(0, kClassName, title.c_str(),
+  window_ = CreateWindowExW(0, kClassName, kTitle,
                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "window/Settings.h"
 
 namespace zeltrak::ui::win32 {
@@ -19,6 +22,13 @@ class RegistrySettings : public window::SettingsStore {
   std::optional<std::string> Read(std::string_view key) override;
   void Write(std::string_view key, std::string_view value) override;
   void Forget() override;
+  std::optional<std::string> WriteFailure() override { return failure_; }
+
+ private:
+  // The key and the system's reason for a call that failed; nothing for one that worked.
+  void Keep(LSTATUS status);
+
+  std::optional<std::string> failure_;
 };
 
 }  // namespace zeltrak::ui::win32

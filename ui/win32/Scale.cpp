@@ -20,19 +20,30 @@ int DpiOf(HWND window) {
   return dpi != 0 ? static_cast<int>(dpi) : kDesignDpi;
 }
 
-HFONT CreateDesignFont(window::Font font, int dpi) {
+int DesignPixels(window::Font font) {
+  switch (font) {
+    case window::Font::kArial13:
+      return 13;
+    case window::Font::kSmall9:
+      return 9;
+    case window::Font::kWindow:
+    case window::Font::kLog:
+      break;
+  }
+  return 11;
+}
+
+HFONT CreateDesignFont(window::Font font, int dpi, int pixels) {
   const wchar_t* face = L"MS Sans Serif";
-  int pixels = 11;
+  if (pixels == 0) pixels = DesignPixels(font);
   switch (font) {
     case window::Font::kWindow:
       break;
     case window::Font::kArial13:
       face = L"Arial";
-      pixels = 13;
       break;
     case window::Font::kSmall9:
       face = L"Small Fonts";
-      pixels = 9;
       break;
     case window::Font::kLog:
       face = L"Arial";

@@ -15,8 +15,11 @@ int DpiOf(HWND window);
 
 inline int Scaled(int length, int dpi) { return MulDiv(length, dpi, kDesignDpi); }
 
-// The font a control of the design uses, at `dpi`; the caller deletes it.
-HFONT CreateDesignFont(window::Font font, int dpi);
+// The font a control of the design uses, at `dpi`; the caller deletes it. `pixels` other than
+// 0 asks for that size (at 96 dpi) instead of the design's.
+HFONT CreateDesignFont(window::Font font, int dpi, int pixels = 0);
+// The design's size of the font, in pixels at 96 dpi.
+int DesignPixels(window::Font font);
 
 // Outer window size for a client size at `dpi`.
 SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);

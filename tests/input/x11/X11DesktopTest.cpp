@@ -6,6 +6,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/Xrandr.h>
 // clang-format on
 #include <poll.h>
@@ -71,6 +72,24 @@ class Observer {
   Observer& operator=(const Observer&) = delete;
 
   Display* display() const { return display_; }
+
+  // The keysyms of the key presses that arrive within `ms`, read as a client reads them: from
+  // the keymap of the moment each press is handled.
+  std::vector<KeySym> PressedKeysyms(int ms) {
+    std::vector<KeySym> pressed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(display_) > 0) {
+        XEvent ev;
+        XNextEvent(display_, &ev);
+        if (ev.type == MappingNotify) XRefreshKeyboardMapping(&ev.xmapping);
+        if (ev.type == KeyPress) pressed.push_back(XLookupKeysym(&ev.xkey, 0));
+      }
+      pollfd pfd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&pfd, 1, 2);
+    }
+    return pressed;
+  }
 
   // The next key or button event, waiting at most timeoutMs for it.
   std::optional<SeenEvent> Next(int timeoutMs = 2000) {
@@ -247,6 +266,59 @@ TEST_F(X11DesktopTest, CodesWithoutAKeySendNothing) {
     EXPECT_EQ(observer.Next(), (SeenEvent{KeyPress, "AC01"})) << "vk " << int{vk};
     EXPECT_EQ(observer.Next(), (SeenEvent{KeyRelease, "AC01"})) << "vk " << int{vk};
   }
+}
+
+// The keysyms of every key code, as the server has them.
+std::vector<KeySym> ServerKeymap(const std::string& display) {
+  Display* admin = XOpenDisplay(display.c_str());
+  if (admin == nullptr) return {};
+  int first = 0;
+  int last = 0;
+  XDisplayKeycodes(admin, &first, &last);
+  int perKey = 0;
+  KeySym* map = XGetKeyboardMapping(admin, static_cast<KeyCode>(first), last - first + 1, &perKey);
+  std::vector<KeySym> all(map, map + static_cast<std::ptrdiff_t>(last - first + 1) * perKey);
+  XFree(map);
+  XCloseDisplay(admin);
+  return all;
+}
+
+// More characters the layout lacks than the keymap has spare key codes, and a key after them:
+// the ones past the spare codes wait for the call the backend asks for, and arrive in order,
+// each as itself; at the end every lent code is empty again.
+TEST_F(X11DesktopTest, TextPastTheSpareKeyCodesWaitsAndArrivesInOrder) {
+  const std::vector<KeySym> before = ServerKeymap(server_->display());
+  Observer observer(server_->display());
+  ASSERT_NE(observer.display(), nullptr);
+  int requested = -1;
+  desktop_->SetCallRequest([&requested](int ms) { requested = ms; });
+  std::u32string text;
+  for (char32_t c = U'\u03B1'; c < U'\u03B1' + 24; ++c) text += c;  // Greek small letters
+  text += U"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D\u5341";  // and ten CJK
+  desktop_->TypeText(text);
+  desktop_->KeybdEvent(13, 0, KeyAction::Down);  // Enter, which must come last
+  desktop_->KeybdEvent(13, 0, KeyAction::Up);
+  desktop_->Flush();
+  std::vector<KeySym> seen = observer.PressedKeysyms(20);
+  ASSERT_GT(requested, 0) << "the rest waits for a later call";
+  ASSERT_LT(seen.size(), text.size()) << "a keymap has fewer spare codes than that";
+  for (int calls = 0; requested > 0 && calls < 20; ++calls) {
+    const int wait = requested;
+    requested = -1;
+    std::vector<KeySym> more = observer.PressedKeysyms(wait);
+    seen.insert(seen.end(), more.begin(), more.end());
+    desktop_->ContinueHeldBack();
+  }
+  EXPECT_EQ(requested, -1) << "nothing waits any more";
+  std::vector<KeySym> more = observer.PressedKeysyms(200);
+  seen.insert(seen.end(), more.begin(), more.end());
+  std::vector<KeySym> expected;
+  for (const char32_t c : text) expected.push_back(0x01000000 | c);
+  expected.push_back(XK_Return);
+  EXPECT_EQ(seen, expected);
+
+  desktop_.reset();
+  EXPECT_EQ(ServerKeymap(server_->display()), before) << "a lent key code stayed lent";
 }
 
 TEST_F(X11DesktopTest, WheelIsPresentWhileButtonsFourAndFiveAreMapped) {
