@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/uinput.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "input/uinput/UinputDesktop.h"
+#include "input/Utf8Text.h"
 
 namespace zeltrak::input::uinput {
 namespace {
@@ -49,6 +52,7 @@ class FakeKernel final : public Kernel {
   int failErrno = EACCES;
   int openFlags = 0;
   std::string badRecord;  // a malformed write, described
+  std::vector<std::pair<int, input_event>> events;  // every event written, by descriptor
 
   int Open(const char* path, int flags) override {
     openFlags = flags;
@@ -113,6 +117,7 @@ class FakeKernel final : public Kernel {
       input_event e;
       std::memcpy(&e, static_cast<const unsigned char*>(data) + at, sizeof e);
       if (e.time.tv_sec != 0 || e.time.tv_usec != 0) badRecord = "a time stamp set";
+      events.emplace_back(fd, e);
       const auto& codes = e.type == EV_ABS   ? kAxes
                           : e.type == EV_REL ? kRelAxes
                           : e.type == EV_SYN ? kSynCodes
@@ -495,6 +500,79 @@ TEST(UinputDesktopTest, TypesNoTextWithALayoutThatDoesNotCompile) {
   EXPECT_EQ(kernel.calls,
             (std::vector<std::string>{"[4] write | EV_KEY KEY_A 1 | EV_SYN SYN_REPORT 0"}));
 }
+
+// What a compositor with this layout makes of the keyboard's key events: the text its
+// clients receive, read with XKB's own state rather than by the backend's search.
+std::string TextReadWith(const std::string& layout, const std::string& variant,
+                         const std::vector<std::pair<int, input_event>>& events) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), ""};
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_state* state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
+  std::string text = state == nullptr ? "<no keymap>" : "";
+  for (const auto& [fd, e] : events) {
+    if (state == nullptr || fd != 4 || e.type != EV_KEY) continue;
+    const xkb_keycode_t key = e.code + 8u;
+    if (e.value == 1) {
+      if (xkb_state_key_get_one_sym(state, key) == XKB_KEY_Return) {
+        text += '\n';
+      } else {
+        char utf8[16] = {};
+        xkb_state_key_get_utf8(state, key, utf8, sizeof utf8);
+        text += utf8;
+      }
+    }
+    xkb_state_update_key(state, key, e.value == 1 ? XKB_KEY_DOWN : XKB_KEY_UP);
+  }
+  if (state != nullptr) xkb_state_unref(state);
+  if (keymap != nullptr) xkb_keymap_unref(keymap);
+  xkb_context_unref(context);
+  return text;
+}
+
+struct RoundTripCase {
+  std::string layout;
+  std::string variant;
+  std::string sent;   // UTF-8
+  std::string typed;  // what the layout can type of it
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << c.layout << "(" << c.variant << ") \"" << c.sent << "\"";
+}
+
+class UinputRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(UinputRoundTripTest, TheDesktopReadsWhatWasSentLessWhatTheLayoutLacks) {
+  const RoundTripCase& c = GetParam();
+  FakeKernel kernel;
+  UinputOpening opening =
+      OpenUinputDesktop(kernel, 800, 600, kUinputPath, {}, Layout(c.layout, c.variant));
+  ASSERT_NE(opening.desktop, nullptr) << opening.error;
+  testing::internal::CaptureStderr();
+  opening.desktop->TypeText(TypableCharacters(c.sent, 1000));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(TextReadWith(c.layout, c.variant, kernel.events), c.typed);
+  EXPECT_EQ(kernel.badRecord, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UinputRoundTripTest,
+    testing::Values(
+        RoundTripCase{"us", "", "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@ <>|~^{}[]\\\"'\n\t"},
+        RoundTripCase{"de", "", "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~{}[]\\\"'\n\t"},
+        RoundTripCase{"de", "nodeadkeys",
+                      "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t"},
+        RoundTripCase{"fr", "", "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@\u20AC \u00DF<>|~^{}[]\\\"'\n\t"},
+        RoundTripCase{"ru", "", "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440! abc",
+                      "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440! "}),
+    [](const testing::TestParamInfo<RoundTripCase>& test) {
+      return test.param.layout + test.param.variant;
+    });
 
 struct SourceCase {
   std::string name;
