@@ -114,7 +114,7 @@ Attempt Open(BackendKind backend, const input::portal::PortalOffer& portal) {
       const QRect desktop = VirtualDesktop();
       input::uinput::UinputOpening opening = input::uinput::OpenUinputDesktop(
           input::uinput::SystemKernel(), desktop.width(), desktop.height(),
-          input::uinput::kUinputPath, ScreenBoxes());
+          input::uinput::kUinputPath, ScreenBoxes(), input::uinput::SessionKeyboardLayout());
       return {std::move(opening.desktop), opening.error};
     }
     case BackendKind::kWindows:  // the Windows build's, never chosen here

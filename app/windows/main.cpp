@@ -127,7 +127,7 @@ int main() {
   const zeltrak::app::windows::EndRequests endRequests(view.Handle());
   model.Start();
   const bool tray = view.AddTrayIcon();
-  // The Mappings window connects here: view.SetMappingsHook([&] { ... });
+  view.SetMappingsHook([&view] { view.ShowMappingsWindow(); });
   if (start.options.hidden && !tray) {
     zeltrak::app::windows::SayText(
         "zeltrak: this desktop shows no tray, so the window is shown\n", true, false);

@@ -8,13 +8,13 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "input/MonitorOrder.h"
 #include "input/UsScanCodes.h"
 #include "input/WheelNotches.h"
 #include "input/evdev/EvdevKeyCodes.h"
-#include "input/evdev/UsCharacterKeys.h"
 
 namespace zeltrak::input::uinput {
 namespace {
@@ -84,9 +84,12 @@ class Device {
 class UinputDesktop final : public DesktopInput {
  public:
   UinputDesktop(std::unique_ptr<Device> pointer, std::unique_ptr<Device> keyboard,
-                std::int32_t width, std::int32_t height, std::vector<DesktopRect> monitors)
+                std::int32_t width, std::int32_t height, std::vector<DesktopRect> monitors,
+                std::optional<TypingLayout> typing, std::string layoutName)
       : pointer_(std::move(pointer)),
         keyboard_(std::move(keyboard)),
+        typing_(std::move(typing)),
+        layoutName_(std::move(layoutName)),
         width_(width),
         height_(height),
         monitors_(std::move(monitors)),
@@ -135,19 +138,22 @@ class UinputDesktop final : public DesktopInput {
     }
   }
 
-  // Only what a US keyboard types: the desktop's layout gives the keys their meaning, and a
-  // key of another character would type something else.
+  // The keys the session's layout has for each character: the desktop reads them with that
+  // layout. A character it has no key for is left out, since any other key types another.
   void TypeText(std::u32string_view text) override {
+    if (!typing_) return;  // said when the backend opened
     for (const char32_t character : text) {
-      const evdev::CharacterKey typed = evdev::UsKeyOfCharacter(character);
-      if (typed.key == 0) {
+      const KeyStroke stroke = typing_->StrokeOf(character);
+      if (stroke.key == 0) {
         SayUntypable(character);
         continue;
       }
-      if (typed.shift) keyboard_->Report(std::array{Event(EV_KEY, KEY_LEFTSHIFT, 1)});
-      keyboard_->Report(std::array{Event(EV_KEY, typed.key, 1)});
-      keyboard_->Report(std::array{Event(EV_KEY, typed.key, 0)});
-      if (typed.shift) keyboard_->Report(std::array{Event(EV_KEY, KEY_LEFTSHIFT, 0)});
+      if (stroke.shift) keyboard_->Report(std::array{Event(EV_KEY, KEY_LEFTSHIFT, 1)});
+      if (stroke.altGr) keyboard_->Report(std::array{Event(EV_KEY, KEY_RIGHTALT, 1)});
+      keyboard_->Report(std::array{Event(EV_KEY, stroke.key, 1)});
+      keyboard_->Report(std::array{Event(EV_KEY, stroke.key, 0)});
+      if (stroke.altGr) keyboard_->Report(std::array{Event(EV_KEY, KEY_RIGHTALT, 0)});
+      if (stroke.shift) keyboard_->Report(std::array{Event(EV_KEY, KEY_LEFTSHIFT, 0)});
     }
   }
 
@@ -158,6 +164,8 @@ class UinputDesktop final : public DesktopInput {
  private:
   std::unique_ptr<Device> pointer_;
   std::unique_ptr<Device> keyboard_;
+  std::optional<TypingLayout> typing_;  // none where the layout would not compile
+  std::string layoutName_;
   std::int32_t width_;
   std::int32_t height_;
   std::vector<DesktopRect> monitors_;
@@ -171,8 +179,8 @@ class UinputDesktop final : public DesktopInput {
     if (character >= saidUntypable_.size() || saidUntypable_[character]) return;
     saidUntypable_[character] = true;
     std::fprintf(stderr,
-                 "zeltrak: uinput types only what a US keyboard has; U+%04X is left out\n",
-                 static_cast<unsigned>(character));
+                 "zeltrak: uinput: the keyboard layout %s has no key for U+%04X; it is left out\n",
+                 layoutName_.c_str(), static_cast<unsigned>(character));
   }
 };
 
@@ -214,9 +222,13 @@ std::unique_ptr<Device> CreateDevice(Kernel& kernel, const char* path, const cha
   return device;
 }
 
-std::vector<Bit> KeyboardBits() {
+std::string Aside(const std::string& source) { return source.empty() ? "" : ", " + source; }
+
+// The keys of the key commands and those the layout types text with.
+std::vector<Bit> KeyboardBits(const std::optional<TypingLayout>& typing) {
   std::vector<Bit> bits = {{UI_SET_EVBIT, EV_KEY}};
   std::vector<std::uint16_t> codes;
+  if (typing) codes = typing->Keys();
   for (std::uint32_t vk = 0; vk < 256; ++vk) {
     if (const std::uint16_t code = evdev::EvdevKeyCodeOf(vk)) codes.push_back(code);
   }
@@ -229,7 +241,8 @@ std::vector<Bit> KeyboardBits() {
 }  // namespace
 
 UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t height,
-                                const char* path, std::vector<DesktopRect> monitors) {
+                                const char* path, std::vector<DesktopRect> monitors,
+                                const KeyboardLayout& layout) {
   UinputOpening opening;
   const std::vector<Bit> pointerBits = {
       {UI_SET_EVBIT, EV_KEY},          {UI_SET_KEYBIT, BTN_LEFT},
@@ -243,11 +256,22 @@ UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t
   std::unique_ptr<Device> pointer = CreateDevice(
       kernel, path, kPointerName, pointerBits, {{ABS_X, width}, {ABS_Y, height}}, opening.error);
   if (!pointer) return opening;
+  // Compiled first, so that the keyboard announces the keys text needs.
+  std::string layoutError;
+  std::optional<TypingLayout> typing = TypingLayout::Compile(layout, layoutError);
   std::unique_ptr<Device> keyboard =
-      CreateDevice(kernel, path, kKeyboardName, KeyboardBits(), {}, opening.error);
+      CreateDevice(kernel, path, kKeyboardName, KeyboardBits(typing), {}, opening.error);
   if (!keyboard) return opening;
+  if (typing) {
+    std::fprintf(stderr, "zeltrak: uinput types text with the keyboard layout %s%s\n",
+                 layout.Name().c_str(), Aside(layout.source).c_str());
+  } else {
+    std::fprintf(stderr, "zeltrak: uinput: %s%s; /KEY/TEXT types nothing\n",
+                 layoutError.c_str(), Aside(layout.source).c_str());
+  }
   opening.desktop = std::make_unique<UinputDesktop>(std::move(pointer), std::move(keyboard),
-                                                    width, height, std::move(monitors));
+                                                    width, height, std::move(monitors),
+                                                    std::move(typing), layout.Name());
   return opening;
 }
 

@@ -11,6 +11,7 @@
 
 #include "input/DesktopInput.h"
 #include "input/uinput/Kernel.h"
+#include "input/uinput/TypingLayout.h"
 
 namespace zeltrak::input::uinput {
 
@@ -24,10 +25,12 @@ struct UinputOpening {
 };
 
 // Creates both devices; the pointer's axes span width x height desktop pixels, over which the
-// monitors lie (relative to its corner); without them, one monitor covers it all.
+// monitors lie (relative to its corner); without them, one monitor covers it all. Text is
+// typed with the keys of `layout`, which is named once on standard error.
 UinputOpening OpenUinputDesktop(Kernel& kernel, std::int32_t width, std::int32_t height,
                                 const char* path = kUinputPath,
-                                std::vector<DesktopRect> monitors = {});
+                                std::vector<DesktopRect> monitors = {},
+                                const KeyboardLayout& layout = {});
 
 // Whether this process may write the device node.
 bool UinputWritable(const char* path = kUinputPath);

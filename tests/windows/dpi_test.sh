@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zeltrak.exe at 144 dpi under Wine (LogPixels, as Windows' scale of 150 % sets it): its
-# controls and its window 1.5 times their size at 96 dpi, and the window's remembered size
+# controls and its window, and the Mappings window with its controls, 1.5 times their size at
+# 96 dpi, and the window's remembered size
 # coming back at the new scale.
 source "$(dirname "$0")/wine_lib.sh"
 
@@ -15,13 +16,19 @@ set_dpi() {
   fi
 }
 trap 'set_dpi 96; cleanup' EXIT
-# Set Port, the port entry, Cursorcontrol, Keycodes: buttons, an entry and a check box.
-controls=("$ID_SET_PORT" "$ID_PORT_ENTRY" "$ID_CURSOR_CONTROL" 129)
+# Set Port, the port entry, Cursorcontrol, Keycodes, Mappings: buttons, an entry and a check box.
+controls=("$ID_SET_PORT" "$ID_PORT_ENTRY" "$ID_CURSOR_CONTROL" 129 "$ID_MAPPINGS")
 # sizes: the window's outer width and height, then each control's, one "W H" a line.
 sizes() {
   probe place Zeltrak | cut -d' ' -f3-
   local id
   for id in "${controls[@]}"; do probe control-rect Zeltrak "$id" | cut -d' ' -f3-; done
+  # The Mappings window's client area (its fixed frame is the system's), its seen list and its
+  # Add button.
+  probe click Zeltrak "$ID_MAPPINGS" >/dev/null
+  wait_until 20 probe shown Mappings || fail "no Mappings window"
+  probe rect Mappings | cut -d' ' -f3-
+  for id in 101 140; do probe control-rect Mappings "$id" | cut -d' ' -f3-; done
 }
 
 set_dpi 96

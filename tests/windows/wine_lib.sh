@@ -93,6 +93,8 @@ ID_MONITOR=117
 ID_X_SOURCE=119
 ID_LEFT_SOURCE=123
 ID_LOG=131
+# Added beside the designed controls.
+ID_MAPPINGS=200
 
 # Shown once the model has started and filled its controls.
 zeltrak_window_shown() { probe shown Zeltrak; }

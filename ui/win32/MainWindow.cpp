@@ -4,12 +4,14 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "ui/win32/Scale.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/WindowClass.h"
 #include "window/ErrorBoxRule.h"
 #include "window/TrayState.h"
+#include "window/MappingsLayout.h"
 #include "window/SendersLayout.h"
 #include "window/WindowModel.h"
 
@@ -21,6 +23,8 @@ using window::ControlKind;
 
 constexpr wchar_t kClassName[] = L"ZeltrakMain";
 constexpr int kFirstControlId = 100;
+// Controls added beside the designed ones take ids past the design's.
+constexpr int kMappingsButtonId = 200;
 constexpr UINT_PTR kStatusTimerId = 1;
 constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr UINT kTrayMessage = WM_APP + 20;
@@ -121,6 +125,7 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
 MainWindow::~MainWindow() {
   notifyIcon_.reset();
   UnregisterStopShortcut();
+  mappings_.reset();
   senders_.reset();
   keycodes_.reset();
   ascii_.reset();
@@ -167,6 +172,12 @@ void MainWindow::CreateControls(HINSTANCE instance) {
   for (const Control group : {Control::kSourceGroup, Control::kFunctionGroup}) {
     SetWindowPos(Of(group), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  // In its own place beside the designed controls, in front of the group it stands in.
+  const std::wstring mappingsText = Wide(window::kMappingsButton.text);
+  mappingsButton_ = CreateWindowExW(
+      0, L"BUTTON", mappingsText.c_str(), StyleOf(ControlKind::kButton), 0, 0, 0, 0, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMappingsButtonId)), instance, nullptr);
+  SetWindowPos(mappingsButton_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int MainWindow::Scaled(int length) const { return win32::Scaled(length, dpi_); }
@@ -186,6 +197,9 @@ void MainWindow::ApplyDpi(int dpi) {
                  reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
                  FALSE);
   }
+  SendMessageW(mappingsButton_, WM_SETFONT,
+               reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
+               FALSE);
   for (HWND control : {sendersButton_, questionText_, questionMore_, allow_, deny_}) {
     SendMessageW(control, WM_SETFONT,
                  reinterpret_cast<WPARAM>(fonts[static_cast<std::size_t>(window::Font::kWindow)]),
@@ -272,6 +286,10 @@ void MainWindow::PlaceControls() {
     SetWindowPos(controls_[i], nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   PlaceTrayControls();
+  const window::MappingsButtonDesign& mappings = window::kMappingsButton;
+  SetWindowPos(mappingsButton_, nullptr, Scaled(mappings.left),
+               Scaled(mappings.top + window::kSourceGroupHeight), Scaled(mappings.width),
+               Scaled(mappings.height), SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceSendersControls(width, client.bottom);
 }
 
@@ -583,6 +601,7 @@ void MainWindow::Run(int showCommand) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_MOUSEWHEEL) Guarded([this] { model_->WheelTurned(); });
+    if (mappings_ && mappings_->TakeDialogMessage(message)) continue;
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
         MoveFocusByTab(message.hwnd, GetKeyState(VK_SHIFT) < 0)) {
       continue;
@@ -592,22 +611,24 @@ void MainWindow::Run(int showCommand) {
   }
 }
 
-// Tab walks the designed order; inside the log a Tab is typed, as in any text editor.
+// Tab walks the designed order, then the added Mappings and Senders buttons, so the designed
+// order stays as it is (as in the Linux window); inside the log a Tab is typed, as in any text
+// editor.
 bool MainWindow::MoveFocusByTab(HWND focus, bool backwards) {
-  const auto& order = window::kTabOrder;
-  const auto at =
-      std::find_if(order.begin(), order.end(), [&](Control c) { return Of(c) == focus; });
-  if (at == order.end() || *at == Control::kLog) return false;
+  std::vector<HWND> order;
+  for (const Control control : window::kTabOrder) order.push_back(Of(control));
+  order.push_back(mappingsButton_);
+  order.push_back(sendersButton_);
+  const auto at = std::find(order.begin(), order.end(), focus);
+  if (at == order.end() || *at == Of(Control::kLog)) return false;
   const auto count = static_cast<std::ptrdiff_t>(order.size());
   std::ptrdiff_t index = at - order.begin();
   for (std::ptrdiff_t step = 0; step < count; ++step) {
     index = (index + (backwards ? count - 1 : 1)) % count;
-    HWND next = Of(order[static_cast<std::size_t>(index)]);
+    HWND next = order[static_cast<std::size_t>(index)];
     if (IsWindowVisible(next) && IsWindowEnabled(next)) {
       SetFocus(next);
-      if (order[static_cast<std::size_t>(index)] == Control::kPortEntry) {
-        SendMessageW(next, EM_SETSEL, 0, -1);
-      }
+      if (next == Of(Control::kPortEntry)) SendMessageW(next, EM_SETSEL, 0, -1);
       return true;
     }
   }
@@ -649,6 +670,17 @@ void MainWindow::WakeForDatagrams() {
   if (!wakePosted_.exchange(true)) PostMessageW(window_, kWakeMessage, 0, 0);
 }
 
+void MainWindow::ShowMappingsWindow() {
+  if (model_ == nullptr) return;
+  if (!mappings_) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+    mappings_ =
+        std::make_unique<MappingsWindow>(instance, model_->Mappings(), window_,
+                                         [this](const std::string& text) { ShowErrorBox(text); });
+  }
+  mappings_->Show();
+}
+
 void MainWindow::OnCommand(int id, int code) {
   switch (id) {
     case kMenuShowWindow:
@@ -675,6 +707,10 @@ void MainWindow::OnCommand(int id, int code) {
   }
   if (id >= kFirstTrayControlId && id < kFirstTrayControlId + window::kTrayControlCount) {
     OnTrayControl(static_cast<window::TrayControl>(id - kFirstTrayControlId), code);
+    return;
+  }
+  if (id == kMappingsButtonId) {
+    if (code == BN_CLICKED) Guarded([this] { ShowMappingsWindow(); });
     return;
   }
   if (OnSendersCommand(id, code)) return;

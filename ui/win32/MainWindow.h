@@ -16,6 +16,7 @@
 #include "input/StopShortcut.h"
 #include "ui/win32/LogEdit.h"
 #include "ui/win32/NotifyIcon.h"
+#include "ui/win32/MappingsWindow.h"
 #include "ui/win32/ReferenceWindow.h"
 #include "ui/win32/SendersWindow.h"
 #include "window/Layout.h"
@@ -63,6 +64,8 @@ class MainWindow final : public window::WindowView {
   bool OwnWindowActive() const override;
   void ShowSendersWindow() override;
   void SendersChanged() override;
+  // Opens the Mappings window, or brings it to the top (its button, the tray).
+  void ShowMappingsWindow();
 
  private:
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
@@ -118,6 +121,8 @@ class MainWindow final : public window::WindowView {
   HWND allow_ = nullptr;
   HWND deny_ = nullptr;
   std::unique_ptr<SendersWindow> senders_;
+  HWND mappingsButton_ = nullptr;
+  std::unique_ptr<MappingsWindow> mappings_;  // made at its first show
   int dpi_ = 96;
   std::atomic<bool> wakePosted_{false};
   bool ended_ = false;

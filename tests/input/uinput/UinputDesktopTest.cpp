@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/uinput.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "input/uinput/UinputDesktop.h"
+#include "input/Utf8Text.h"
 
 namespace zeltrak::input::uinput {
 namespace {
@@ -28,7 +31,12 @@ const std::map<unsigned long, std::string> kEventTypes = {
 const std::map<unsigned long, std::string> kCodes = {
     {BTN_LEFT, "BTN_LEFT"}, {BTN_RIGHT, "BTN_RIGHT"}, {BTN_MIDDLE, "BTN_MIDDLE"},
     {BTN_SIDE, "BTN_SIDE"}, {BTN_EXTRA, "BTN_EXTRA"}, {KEY_A, "KEY_A"}, {KEY_1, "KEY_1"},
-    {KEY_LEFTSHIFT, "KEY_LEFTSHIFT"}, {KEY_RIGHTALT, "KEY_RIGHTALT"}, {KEY_SEMICOLON, "KEY_SEMICOLON"}};
+    {KEY_LEFTSHIFT, "KEY_LEFTSHIFT"}, {KEY_RIGHTALT, "KEY_RIGHTALT"},
+    {KEY_SEMICOLON, "KEY_SEMICOLON"},
+    {KEY_Q, "KEY_Q"}, {KEY_W, "KEY_W"}, {KEY_E, "KEY_E"}, {KEY_Y, "KEY_Y"}, {KEY_Z, "KEY_Z"},
+    {KEY_0, "KEY_0"}, {KEY_2, "KEY_2"}, {KEY_MINUS, "KEY_MINUS"}, {KEY_GRAVE, "KEY_GRAVE"},
+    {KEY_LEFTBRACE, "KEY_LEFTBRACE"}, {KEY_ENTER, "KEY_ENTER"}, {KEY_102ND, "KEY_102ND"},
+    {KEY_KPPLUSMINUS, "KEY_KPPLUSMINUS"}};
 const std::map<unsigned long, std::string> kAxes = {{ABS_X, "ABS_X"}, {ABS_Y, "ABS_Y"}};
 const std::map<unsigned long, std::string> kRelAxes = {
     {REL_WHEEL, "REL_WHEEL"}, {REL_HWHEEL, "REL_HWHEEL"},
@@ -44,6 +52,7 @@ class FakeKernel final : public Kernel {
   int failErrno = EACCES;
   int openFlags = 0;
   std::string badRecord;  // a malformed write, described
+  std::vector<std::pair<int, input_event>> events;  // every event written, by descriptor
 
   int Open(const char* path, int flags) override {
     openFlags = flags;
@@ -108,6 +117,7 @@ class FakeKernel final : public Kernel {
       input_event e;
       std::memcpy(&e, static_cast<const unsigned char*>(data) + at, sizeof e);
       if (e.time.tv_sec != 0 || e.time.tv_usec != 0) badRecord = "a time stamp set";
+      events.emplace_back(fd, e);
       const auto& codes = e.type == EV_ABS   ? kAxes
                           : e.type == EV_REL ? kRelAxes
                           : e.type == EV_SYN ? kSynCodes
@@ -333,8 +343,303 @@ TEST(UinputDesktopTest, NamesACharacterItCannotTypeOnce) {
   opening.desktop->TypeText(U"\u00FC\u00FC");
   opening.desktop->TypeText(U"\u20AC\u00FC");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zeltrak: uinput types only what a US keyboard has; U+00FC is left out\n"
-            "zeltrak: uinput types only what a US keyboard has; U+20AC is left out\n");
+            "zeltrak: uinput: the keyboard layout us has no key for U+00FC; it is left out\n"
+            "zeltrak: uinput: the keyboard layout us has no key for U+20AC; it is left out\n");
+}
+
+KeyboardLayout Layout(std::string layout, std::string variant = "") {
+  KeyboardLayout named;
+  named.layout = std::move(layout);
+  named.variant = std::move(variant);
+  return named;
+}
+
+struct LayoutCase {
+  std::string layout;
+  std::string variant;
+  char32_t character;
+  std::vector<std::string> keys;  // held in this order, the last one pressed; none: left out
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.layout << "(" << c.variant << ") U+" << std::hex << static_cast<unsigned>(c.character);
+}
+
+// What the device writes for the keys: each pressed in order, released in reverse.
+std::vector<std::string> Strokes(const std::vector<std::string>& keys) {
+  std::vector<std::string> writes;
+  for (const std::string& key : keys) {
+    writes.push_back("[4] write | EV_KEY " + key + " 1 | EV_SYN SYN_REPORT 0");
+  }
+  writes.push_back("[4] write | EV_KEY " + keys.back() + " 0 | EV_SYN SYN_REPORT 0");
+  for (auto key = keys.rbegin() + 1; key != keys.rend(); ++key) {
+    writes.push_back("[4] write | EV_KEY " + *key + " 0 | EV_SYN SYN_REPORT 0");
+  }
+  return writes;
+}
+
+class UinputLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+// The desktop reads the key codes with its own layout: each character is pressed where that
+// layout has it, or, where it has none, left out and named.
+TEST_P(UinputLayoutTest, TypesTheCharacterWithTheLayoutsKeys) {
+  const LayoutCase& c = GetParam();
+  FakeKernel kernel;
+  testing::internal::CaptureStderr();
+  UinputOpening opening =
+      OpenUinputDesktop(kernel, 800, 600, kUinputPath, {}, Layout(c.layout, c.variant));
+  const std::string opened = testing::internal::GetCapturedStderr();
+  ASSERT_NE(opening.desktop, nullptr) << opening.error;
+  EXPECT_EQ(opened, "zeltrak: uinput types text with the keyboard layout " +
+                        Layout(c.layout, c.variant).Name() + "\n");
+  const std::vector<std::string> announced = CallsOn(kernel, 4);
+  kernel.calls.clear();
+
+  testing::internal::CaptureStderr();
+  opening.desktop->TypeText(std::u32string(1, c.character));
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (c.keys.empty()) {
+    EXPECT_EQ(kernel.calls, std::vector<std::string>{});
+    EXPECT_NE(said.find(" has no key for U+"), std::string::npos) << said;
+    return;
+  }
+  EXPECT_EQ(kernel.calls, Strokes(c.keys));
+  EXPECT_EQ(said, "");
+  // A key the device did not announce would be dropped by the kernel.
+  for (const std::string& key : c.keys) {
+    const auto at = std::find(announced.begin(), announced.end(), "UI_SET_KEYBIT " + key);
+    EXPECT_NE(at, announced.end()) << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UinputLayoutTest,
+    testing::Values(
+        LayoutCase{"us", "", U'y', {"KEY_Y"}},
+        LayoutCase{"us", "", U'z', {"KEY_Z"}},
+        LayoutCase{"us", "", U'a', {"KEY_A"}},
+        LayoutCase{"us", "", U'q', {"KEY_Q"}},
+        LayoutCase{"us", "", U'A', {"KEY_LEFTSHIFT", "KEY_A"}},
+        LayoutCase{"us", "", U'@', {"KEY_LEFTSHIFT", "KEY_2"}},
+        LayoutCase{"us", "", U'\u20AC', {}},
+        LayoutCase{"us", "", U'\u00FC', {}},
+        LayoutCase{"us", "", U'\n', {"KEY_ENTER"}},
+        // Only the keypad's key has it; that key is announced like any other.
+        LayoutCase{"us", "", U'\u00B1', {"KEY_KPPLUSMINUS"}},
+        LayoutCase{"de", "", U'y', {"KEY_Z"}},
+        LayoutCase{"de", "", U'z', {"KEY_Y"}},
+        LayoutCase{"de", "", U'a', {"KEY_A"}},
+        LayoutCase{"de", "", U'q', {"KEY_Q"}},
+        LayoutCase{"de", "", U'A', {"KEY_LEFTSHIFT", "KEY_A"}},
+        LayoutCase{"de", "", U'@', {"KEY_RIGHTALT", "KEY_Q"}},
+        LayoutCase{"de", "", U'\u20AC', {"KEY_RIGHTALT", "KEY_E"}},
+        LayoutCase{"de", "", U'\u00FC', {"KEY_LEFTBRACE"}},
+        LayoutCase{"de", "", U'\u00BF', {"KEY_LEFTSHIFT", "KEY_RIGHTALT", "KEY_MINUS"}},
+        LayoutCase{"de", "", U'<', {"KEY_102ND"}},
+        // A dead key would wait for the next character: the plain layout has '^' only so.
+        LayoutCase{"de", "", U'^', {}},
+        LayoutCase{"de", "nodeadkeys", U'^', {"KEY_GRAVE"}},
+        LayoutCase{"fr", "", U'y', {"KEY_Y"}},
+        LayoutCase{"fr", "", U'z', {"KEY_W"}},
+        LayoutCase{"fr", "", U'a', {"KEY_Q"}},
+        LayoutCase{"fr", "", U'q', {"KEY_A"}},
+        LayoutCase{"fr", "", U'A', {"KEY_LEFTSHIFT", "KEY_Q"}},
+        LayoutCase{"fr", "", U'@', {"KEY_RIGHTALT", "KEY_0"}},
+        LayoutCase{"fr", "", U'\u20AC', {"KEY_RIGHTALT", "KEY_E"}},
+        LayoutCase{"fr", "", U'\u00FC', {}}),
+    [](const testing::TestParamInfo<LayoutCase>& test) {
+      const LayoutCase& c = test.param;
+      return c.layout + c.variant + "U" + std::to_string(static_cast<unsigned>(c.character));
+    });
+
+TEST(UinputDesktopTest, TypesAStringKeyByKeyInOrder) {
+  FakeKernel kernel;
+  UinputOpening opening = OpenUinputDesktop(kernel, 800, 600, kUinputPath, {}, Layout("de"));
+  ASSERT_NE(opening.desktop, nullptr);
+  kernel.calls.clear();
+  opening.desktop->TypeText(U"z\u20ACy");
+  std::vector<std::string> writes = Strokes({"KEY_Y"});
+  for (const auto& keys : {std::vector<std::string>{"KEY_RIGHTALT", "KEY_E"}, {"KEY_Z"}}) {
+    const std::vector<std::string> more = Strokes(keys);
+    writes.insert(writes.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(kernel.calls, writes);
+}
+
+TEST(UinputDesktopTest, SaysWhichLayoutItTypesWith) {
+  FakeKernel kernel;
+  KeyboardLayout layout = Layout("de,us", "nodeadkeys,");
+  layout.source = "from XKB_DEFAULT_LAYOUT";
+  testing::internal::CaptureStderr();
+  UinputOpening opening = OpenUinputDesktop(kernel, 800, 600, kUinputPath, {}, layout);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zeltrak: uinput types text with the keyboard layout de(nodeadkeys), from "
+            "XKB_DEFAULT_LAYOUT\n");
+  ASSERT_NE(opening.desktop, nullptr);
+}
+
+// A layout XKB does not know: no guess at another layout, whose keys could type other
+// characters; the keys and the pointer go on.
+TEST(UinputDesktopTest, TypesNoTextWithALayoutThatDoesNotCompile) {
+  FakeKernel kernel;
+  KeyboardLayout layout = Layout("nosuchlayout");
+  layout.source = "from /etc/default/keyboard";
+  testing::internal::CaptureStderr();
+  UinputOpening opening = OpenUinputDesktop(kernel, 800, 600, kUinputPath, {}, layout);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zeltrak: uinput: XKB cannot compile the keyboard layout \"nosuchlayout\" (variant "
+            "\"\", options \"\", model \"pc105\"), from /etc/default/keyboard; /KEY/TEXT types "
+            "nothing\n");
+  ASSERT_NE(opening.desktop, nullptr) << opening.error;
+  kernel.calls.clear();
+  testing::internal::CaptureStderr();
+  opening.desktop->TypeText(U"abc");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(kernel.calls, std::vector<std::string>{});
+  opening.desktop->KeybdEvent(65, 0x1E, KeyAction::Down);
+  EXPECT_EQ(kernel.calls,
+            (std::vector<std::string>{"[4] write | EV_KEY KEY_A 1 | EV_SYN SYN_REPORT 0"}));
+}
+
+// What a compositor with this layout makes of the keyboard's key events: the text its
+// clients receive, read with XKB's own state rather than by the backend's search.
+std::string TextReadWith(const std::string& layout, const std::string& variant,
+                         const std::vector<std::pair<int, input_event>>& events) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), ""};
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_state* state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
+  std::string text = state == nullptr ? "<no keymap>" : "";
+  for (const auto& [fd, e] : events) {
+    if (state == nullptr || fd != 4 || e.type != EV_KEY) continue;
+    const xkb_keycode_t key = e.code + 8u;
+    if (e.value == 1) {
+      if (xkb_state_key_get_one_sym(state, key) == XKB_KEY_Return) {
+        text += '\n';
+      } else {
+        char utf8[16] = {};
+        xkb_state_key_get_utf8(state, key, utf8, sizeof utf8);
+        text += utf8;
+      }
+    }
+    xkb_state_update_key(state, key, e.value == 1 ? XKB_KEY_DOWN : XKB_KEY_UP);
+  }
+  if (state != nullptr) xkb_state_unref(state);
+  if (keymap != nullptr) xkb_keymap_unref(keymap);
+  xkb_context_unref(context);
+  return text;
+}
+
+struct RoundTripCase {
+  std::string layout;
+  std::string variant;
+  std::string sent;   // UTF-8
+  std::string typed;  // what the layout can type of it
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << c.layout << "(" << c.variant << ") \"" << c.sent << "\"";
+}
+
+class UinputRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(UinputRoundTripTest, TheDesktopReadsWhatWasSentLessWhatTheLayoutLacks) {
+  const RoundTripCase& c = GetParam();
+  FakeKernel kernel;
+  UinputOpening opening =
+      OpenUinputDesktop(kernel, 800, 600, kUinputPath, {}, Layout(c.layout, c.variant));
+  ASSERT_NE(opening.desktop, nullptr) << opening.error;
+  testing::internal::CaptureStderr();
+  opening.desktop->TypeText(TypableCharacters(c.sent, 1000));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(TextReadWith(c.layout, c.variant, kernel.events), c.typed);
+  EXPECT_EQ(kernel.badRecord, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UinputRoundTripTest,
+    testing::Values(
+        RoundTripCase{"us", "", "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@ <>|~^{}[]\\\"'\n\t"},
+        RoundTripCase{"de", "", "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~{}[]\\\"'\n\t"},
+        RoundTripCase{"de", "nodeadkeys",
+                      "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t"},
+        RoundTripCase{"fr", "", "Zeltrak: yz@\u20AC\u00FC \u00DF<>|~^\u00B4{}[]\\\"'\n\t",
+                      "Zeltrak: yz@\u20AC \u00DF<>|~^{}[]\\\"'\n\t"},
+        RoundTripCase{"ru", "", "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440! abc",
+                      "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440! "}),
+    [](const testing::TestParamInfo<RoundTripCase>& test) {
+      return test.param.layout + test.param.variant;
+    });
+
+struct SourceCase {
+  std::string name;
+  std::map<std::string, std::string> environment;
+  std::string keyboardDefaults;  // the text of /etc/default/keyboard
+  std::string layout, variant, options, model, source;
+};
+
+class KeyboardLayoutSourceTest : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(KeyboardLayoutSourceTest, TakesTheFirstSourceThatNamesALayout) {
+  const SourceCase& c = GetParam();
+  const KeyboardLayout chosen = ChooseKeyboardLayout(
+      [&](const char* name) -> const char* {
+        const auto it = c.environment.find(name);
+        return it != c.environment.end() ? it->second.c_str() : nullptr;
+      },
+      c.keyboardDefaults);
+  EXPECT_EQ(chosen.layout, c.layout);
+  EXPECT_EQ(chosen.variant, c.variant);
+  EXPECT_EQ(chosen.options, c.options);
+  EXPECT_EQ(chosen.model, c.model);
+  EXPECT_EQ(chosen.source, c.source);
+}
+
+const char* const kDebianDefaults =
+    "# KEYBOARD CONFIGURATION FILE\n"
+    "\n"
+    "# Consult the keyboard(5) manual page.\n"
+    "\n"
+    "XKBMODEL=\"pc105\"\n"
+    "XKBLAYOUT=\"fr\"\n"
+    "XKBVARIANT=\"oss\"\n"
+    "XKBOPTIONS=\"compose:rctrl\"\n"
+    "\n"
+    "BACKSPACE=\"guess\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, KeyboardLayoutSourceTest,
+    testing::Values(
+        SourceCase{"TheEnvironmentFirst",
+                   {{"XKB_DEFAULT_LAYOUT", "de"}, {"XKB_DEFAULT_VARIANT", "nodeadkeys"},
+                    {"XKB_DEFAULT_OPTIONS", "lv3:ralt_switch"}},
+                   kDebianDefaults, "de", "nodeadkeys", "lv3:ralt_switch", "",
+                   "from XKB_DEFAULT_LAYOUT"},
+        // A variant or options alone do not belong to the file's layout.
+        SourceCase{"TheFileWhereTheEnvironmentNamesNoLayout",
+                   {{"XKB_DEFAULT_LAYOUT", ""}, {"XKB_DEFAULT_VARIANT", "nodeadkeys"}},
+                   kDebianDefaults, "fr", "oss", "compose:rctrl", "pc105",
+                   "from /etc/default/keyboard"},
+        SourceCase{"UsWhereNeitherNamesOne", {}, "BACKSPACE=\"guess\"\n", "us", "", "", "",
+                   "as neither XKB_DEFAULT_LAYOUT nor /etc/default/keyboard names one"},
+        SourceCase{"UsWithoutTheFile", {}, "", "us", "", "", "",
+                   "as neither XKB_DEFAULT_LAYOUT nor /etc/default/keyboard names one"},
+        // As the shell reads it: the last line wins, words plain or quoted, comments after.
+        SourceCase{"ShellWords",
+                   {},
+                   "XKBLAYOUT=us\n  export XKBLAYOUT='de,us'   \r\nXKBVARIANT=nodeadkeys, # old\n"
+                   "XKBOPTIONSX=\"no\"\nXKBOPTIONS=\"grp:alt_shift_toggle\n",
+                   "de,us", "nodeadkeys,", "", "", "from /etc/default/keyboard"}),
+    [](const testing::TestParamInfo<SourceCase>& test) { return test.param.name; });
+
+TEST(KeyboardLayoutTest, IsNamedByItsFirstLayoutAndVariant) {
+  EXPECT_EQ(Layout("de").Name(), "de");
+  EXPECT_EQ(Layout("de", "nodeadkeys").Name(), "de(nodeadkeys)");
+  EXPECT_EQ(Layout("us,ru", ",phonetic").Name(), "us");
+  EXPECT_EQ(Layout("fr,de", "oss,").Name(), "fr(oss)");
 }
 
 TEST(UinputDesktopTest, NumbersTheMonitorsItWasGiven) {

@@ -9,7 +9,8 @@
 //   win32_probe close TITLE             asks the window to close
 //   win32_probe rect TITLE              the window's client area on the screen: left top
 //                                       width height
-//   win32_probe box CAPTION             the text of a message box with this caption, then OK
+//   win32_probe box CAPTION [ANSWER]    the text of a message box with this caption, then OK
+//                                       (or the ANSWER's button: yes, no, cancel)
 //   win32_probe answer TITLE MS         for MS milliseconds asks the window every 50 ms for an
 //                                       answer; prints the slowest answer in milliseconds
 //   win32_probe checked TITLE ID        "checked" or "unchecked": a check box's state
@@ -20,6 +21,17 @@
 //   win32_probe move TITLE L T W H      moves and sizes the window as the user would
 //   win32_probe control-rect TITLE ID   a control's outer rectangle on the screen: left top
 //                                       width height
+//   win32_probe rows TITLE ID           every row of a list view, its cells joined by "|"; a
+//                                       list with check boxes starts each row with "on" or
+//                                       "off"
+//   win32_probe columns TITLE ID        a list view's column titles, one per line
+//   win32_probe select-row TITLE ID ROW selects a list view's row as the user would
+//   win32_probe tick-row TITLE ID ROW on|off
+//                                       ticks or unticks a list view row's check box
+//   win32_probe redraw TITLE            draws the window and its controls anew (Wine without a
+//                                       window manager leaves what a closed window covered)
+//   win32_probe focus TITLE             the id of the window's control that has the keyboard
+//                                       focus (0 for none)
 //   win32_probe input-log FILE          a window in front that logs its keys, characters,
 //                                       clicks and wheel turns to FILE until closed
 //   win32_probe end-session TITLE       tells the window the user logs off, as Windows does:
@@ -32,6 +44,8 @@
 // Exit status 0 on success, 1 when the window or control is not there.
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +103,119 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   }
   Print(std::to_string(GetDlgCtrlID(control)) + "|" + Utf8(className) + "|" + Utf8(text) + "\n");
   return TRUE;
+}
+
+// ---- List views of another program ---------------------------------------------------------
+// A list view's messages carry pointers, which the system does not carry across programs: the
+// structures and text buffers go into memory of the list's own program, as screen readers do.
+
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t size) : size_(size) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (process_ != nullptr) {
+      at_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+  }
+  ~RemoteMemory() {
+    if (at_ != nullptr) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+    if (process_ != nullptr) CloseHandle(process_);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+  bool Usable() const { return at_ != nullptr; }
+  char* At(std::size_t offset) const { return static_cast<char*>(at_) + offset; }
+  bool Write(std::size_t offset, const void* bytes, std::size_t size) const {
+    return offset + size <= size_ &&
+           WriteProcessMemory(process_, At(offset), bytes, size, nullptr) != FALSE;
+  }
+  bool Read(std::size_t offset, void* bytes, std::size_t size) const {
+    return offset + size <= size_ &&
+           ReadProcessMemory(process_, At(offset), bytes, size, nullptr) != FALSE;
+  }
+
+ private:
+  std::size_t size_;
+  HANDLE process_ = nullptr;
+  void* at_ = nullptr;
+};
+
+constexpr std::size_t kRemoteTextChars = 1024;
+constexpr std::size_t kRemoteTextOffset = 256;  // past the structure
+constexpr std::size_t kRemoteSize = kRemoteTextOffset + kRemoteTextChars * sizeof(wchar_t);
+
+std::wstring RemoteText(const RemoteMemory& memory) {
+  std::wstring text(kRemoteTextChars, L'\0');
+  memory.Read(kRemoteTextOffset, text.data(), kRemoteTextChars * sizeof(wchar_t));
+  text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+  return text;
+}
+
+int PrintColumns(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RemoteMemory memory(list, kRemoteSize);
+  if (header == nullptr || !memory.Usable()) return 1;
+  const auto count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int column = 0; column < count; ++column) {
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = reinterpret_cast<wchar_t*>(memory.At(kRemoteTextOffset));
+    item.cchTextMax = static_cast<int>(kRemoteTextChars);
+    memory.Write(0, &item, sizeof item);
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(memory.At(0)));
+    Print(Utf8(RemoteText(memory)) + "\n");
+  }
+  return 0;
+}
+
+int PrintRows(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RemoteMemory memory(list, kRemoteSize);
+  if (header == nullptr || !memory.Usable()) return 1;
+  const auto columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  const auto rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const bool checks =
+      (SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES) != 0;
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    if (checks) {
+      const auto state =
+          SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+      line = ((state & LVIS_STATEIMAGEMASK) >> 12) == 2 ? "on" : "off";
+    }
+    for (int column = 0; column < columns; ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = reinterpret_cast<wchar_t*>(memory.At(kRemoteTextOffset));
+      item.cchTextMax = static_cast<int>(kRemoteTextChars);
+      memory.Write(0, &item, sizeof item);
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(memory.At(0)));
+      if (!line.empty() || column > 0) line += "|";
+      line += Utf8(RemoteText(memory));
+    }
+    Print(line + "\n");
+  }
+  return 0;
+}
+
+// Sets a row's state as a click or key of the user would; the list tells its parent.
+int SetRowState(HWND list, int row, UINT state, UINT mask) {
+  RemoteMemory memory(list, kRemoteSize);
+  if (!memory.Usable() || row >= static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0))) {
+    return 1;
+  }
+  LVITEMW item{};
+  item.stateMask = mask;
+  item.state = state;
+  memory.Write(0, &item, sizeof item);
+  SetFocus(list);
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(memory.At(0)));
+  return 0;
 }
 
 // ---- The input log -------------------------------------------------------------------------
@@ -250,7 +377,12 @@ int main(int argc, char** argv) {
       const std::wstring text = TextOf(child);
       if (!text.empty()) Print(Utf8(text) + "\n");
     }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const std::string answer = argc > 3 ? argv[3] : "ok";
+    const WPARAM button = answer == "yes"      ? IDYES
+                          : answer == "no"     ? IDNO
+                          : answer == "cancel" ? IDCANCEL
+                                               : IDOK;
+    PostMessageW(box, WM_COMMAND, button, 0);
     return 0;
   }
   HWND window = Find(argv[2]);
@@ -326,6 +458,19 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (command == "redraw") {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return 0;
+  }
+  if (command == "focus") {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+    const bool inside = thread.hwndFocus != nullptr && IsChild(window, thread.hwndFocus);
+    std::printf("%d\n", inside ? GetDlgCtrlID(thread.hwndFocus) : 0);
+    return 0;
+  }
   if (command == "place") return PrintOuterRect(window);
   if (command == "move" && argc == 7) {
     // Through the window's own size limits, as a drag of its frame.
@@ -377,6 +522,17 @@ int main(int argc, char** argv) {
                : 0;
   }
   if (command == "control-rect") return PrintOuterRect(control);
+  if (command == "rows") return PrintRows(control);
+  if (command == "columns") return PrintColumns(control);
+  if (command == "select-row" && argc == 5) {
+    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+    return SetRowState(control, std::atoi(argv[4]), both, both);
+  }
+  if (command == "tick-row" && argc == 6) {
+    const UINT check = std::string(argv[5]) == "on" ? 2 : 1;
+    return SetRowState(control, std::atoi(argv[4]), INDEXTOSTATEIMAGEMASK(check),
+                       LVIS_STATEIMAGEMASK);
+  }
   if (command == "text") {
     Print(Utf8(TextOf(control)));
     return 0;
