@@ -439,6 +439,11 @@ void MappingStage::SetMappings(const std::vector<MappingDefinition>& mappings,
 
 void MappingStage::Pause() { table_->paused = true; }
 
+void MappingStage::ReleaseAll(DesktopInput& desktop) {
+  for (Mapped& mapping : table_->mapped) Release(mapping, desktop);
+  Pause();
+}
+
 std::optional<std::size_t> MappingStage::ApplyMatched(std::string_view upperAddress,
                                                       const osc::ArgumentSlots& slots,
                                                       const osc::MessageCounts& counts,

@@ -54,6 +54,10 @@ class MappingStage {
     return ApplyMatched(upperAddress, argumentSlots, counts, desktop);
   }
 
+  // The stop: lets go of what the mappings hold through `desktop` and starts their state anew,
+  // so none of them takes a button it let go for still held.
+  void ReleaseAll(DesktopInput& desktop);
+
   // Whether any enabled mapping is loaded (a cheap test for the hot path).
   bool Empty() const { return empty_; }
 

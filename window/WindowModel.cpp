@@ -168,8 +168,9 @@ void WindowModel::Stop(StopReason reason) {
   if (ended_) return;
   cursor_.cursorControl = false;
   view_.SetSwitch(Control::kCursorControl, false);
+  // The mappings let go of theirs first, so they do not think a released button still held.
+  mappings_.ReleaseAll(desktop_);
   desktop_.ReleaseHeld();
-  // The mapping stage's pressed state is reset here, once it is part of the road.
   const std::string note = StopNote(reason);
   view_.ShowNote(note);
   log_.AddLine(note, true);

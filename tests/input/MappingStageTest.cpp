@@ -420,6 +420,24 @@ TEST(MappingStageTest, ANewListLetsGoWhatTheOldHeld) {
   EXPECT_TRUE(run.stage.Empty());
 }
 
+TEST(MappingStageTest, TheStopLetsGoWhatTheMappingsHoldAndTheirStateStartsAnew) {
+  StageRun run;
+  run.Load({{.address = "/pad", .action = A::kButton},
+            {.address = "/combo", .action = A::kKeys, .keys = "16+65"}});
+  run.Send({"/pad", "f", {1}});
+  run.Send({"/combo", "f", {1}});
+  run.desktop.ClearCalls();
+
+  run.stage.ReleaseAll(run.desktop);
+  EXPECT_EQ(run.Actions(),
+            (std::vector<std::string>{kUp, "keybd_event(65, 30, KEYEVENTF_KEYUP)",
+                                      "keybd_event(16, 42, KEYEVENTF_KEYUP)"}));
+  // Its state starts anew: the next message at the threshold presses, as after a new list.
+  run.desktop.ClearCalls();
+  run.Send({"/pad", "f", {1}});
+  EXPECT_EQ(run.Actions(), std::vector<std::string>{kDown});
+}
+
 TEST(MappingStageTest, AMissingAxisReadsTheCursorOnlyThen) {
   StageRun run;
   run.Load({{.address = "/xy", .action = A::kCursor, .x = 1, .y = 2}});
