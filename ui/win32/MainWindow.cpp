@@ -309,8 +309,10 @@ void MainWindow::CreateSendersControls(HINSTANCE instance) {
   questionMore_ = child(L"STATIC", "", SS_LEFTNOWORDWRAP | SS_NOPREFIX, kQuestionMoreId);
   allow_ = child(L"BUTTON", window::kAllowText, BS_PUSHBUTTON, kAllowId);
   deny_ = child(L"BUTTON", window::kDenyText, BS_PUSHBUTTON, kDenyId);
-  // In front of the log, which they overlay as Clear does.
-  for (HWND control : {questionPanel_, questionText_, questionMore_, allow_, deny_}) {
+  // In front of the Function group, which would paint over the button, and of the log, which
+  // the question overlays as Clear does.
+  for (HWND control :
+       {sendersButton_, questionPanel_, questionText_, questionMore_, allow_, deny_}) {
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
