@@ -91,36 +91,6 @@ std::optional<int> ReadWhole(const QString& typed) {
   return value;
 }
 
-bool Takes(MappingAction action, int field) {
-  using A = MappingAction;
-  switch (field) {
-    case 0:  // x
-    case 1:  // y
-      return action == A::kCursor || action == A::kMove;
-    case 2:  // argument
-      return action != A::kCursor && action != A::kMove;
-    case 3:  // range
-    case 4:
-      return action == A::kCursor || action == A::kWheel || action == A::kHWheel;
-    case 5:  // scale
-      return action == A::kMove || action == A::kWheel || action == A::kHWheel;
-    case 6:  // dead zone
-    case 7:  // smoothing
-      return action == A::kMove;
-    case 8:  // threshold
-      return action == A::kButton || action == A::kKeys || action == A::kText;
-    case 9:
-      return action == A::kButton;
-    case 10:
-      return action == A::kKeys;
-    case 11:
-      return action == A::kText;
-    case 12:  // steps
-      return action == A::kWheel || action == A::kHWheel;
-    default:
-      return false;
-  }
-}
 
 std::string ArgumentName(int argument) {
   return argument == 0 ? "none" : "argument " + std::to_string(argument);
@@ -255,26 +225,27 @@ void MappingsWindow::BuildControls() {
   for (const std::string_view item : kActionItems) action_->addItem(FromUtf8(item));
   action_->setAccessibleName(QStringLiteral("Action"));
   form_->addRow(QStringLiteral("Acti&on:"), action_);
-  for (int field = 0; field < kFieldCount; ++field) {
-    const FieldDesign& design = kFields[static_cast<std::size_t>(field)];
+  for (std::size_t index = 0; index < kFieldCount; ++index) {
+    const auto field = static_cast<Field>(index);
+    const FieldDesign& design = kFields[index];
     QWidget* widget = nullptr;
-    if (field == kButton) {
+    if (field == Field::kButton) {
       auto* list = new QComboBox(editor);
       for (const std::string_view name : input::kMappingButtonNames) list->addItem(FromUtf8(name));
       widget = list;
-    } else if (field == kSteps) {
+    } else if (field == Field::kSteps) {
       widget = new QCheckBox(QString::fromUtf8(design.label), editor);
     } else {
       widget = new QLineEdit(editor);
     }
     widget->setAccessibleName(QString::fromUtf8(design.accessible));
     widget->setToolTip(QString::fromUtf8(design.hint));
-    if (field == kSteps) {
+    if (field == Field::kSteps) {
       form_->addRow(QString(), widget);
     } else {
       form_->addRow(QString::fromUtf8(design.label), widget);
     }
-    fields_[static_cast<std::size_t>(field)] = widget;
+    fields_[index] = widget;
   }
   add_ = new QPushButton(QStringLiteral("&Add"), editor);
   add_->setAccessibleName(QStringLiteral("Add"));
@@ -396,7 +367,7 @@ void MappingsWindow::ConnectControls() {
     MappingPicked(mappings_->currentRow());
   });
   connect(preset_, &QComboBox::currentIndexChanged, this, [this] { ShowPresetLayout(); });
-  for (QComboBox* list : {action_, static_cast<QComboBox*>(fields_[kButton]), preset_}) {
+  for (QComboBox* list : {action_, static_cast<QComboBox*>(FieldWidget(Field::kButton)), preset_}) {
     FollowSelectedItem(list);
   }
   connect(mappings_, &QListWidget::itemChanged, this,
@@ -541,8 +512,9 @@ void MappingsWindow::RefreshFileLine() {
 }
 
 void MappingsWindow::ShowFieldsOf(MappingAction action) {
-  for (int field = 0; field < kFieldCount; ++field) {
-    form_->setRowVisible(fields_[static_cast<std::size_t>(field)], Takes(action, field));
+  for (std::size_t index = 0; index < kFieldCount; ++index) {
+    const auto field = static_cast<Field>(index);
+    form_->setRowVisible(fields_[index], window::ActionTakes(action, field));
   }
 }
 
@@ -555,19 +527,19 @@ void MappingsWindow::FillEditor(const MappingDefinition& m) {
   };
   address_->setText(FromWire(m.address));
   action_->setCurrentIndex(static_cast<int>(m.action));
-  entry(kX)->setText(argumentText(m.x));
-  entry(kY)->setText(argumentText(m.y));
-  entry(kArgument)->setText(QString::number(m.argument));
-  entry(kRangeLo)->setText(FromUtf8(Number(m.rangeLo)));
-  entry(kRangeHi)->setText(FromUtf8(Number(m.rangeHi)));
-  entry(kScale)->setText(FromUtf8(Number(m.scale)));
-  entry(kDeadzone)->setText(FromUtf8(Number(m.deadzone)));
-  entry(kSmoothing)->setText(FromUtf8(Number(m.smoothing)));
-  entry(kThreshold)->setText(FromUtf8(Number(m.threshold)));
-  static_cast<QComboBox*>(fields_[kButton])->setCurrentIndex(static_cast<int>(m.button));
-  entry(kKeys)->setText(FromUtf8(m.keys));
-  entry(kText)->setText(FromUtf8(m.text));
-  static_cast<QCheckBox*>(fields_[kSteps])->setChecked(m.steps);
+  entry(Field::kX)->setText(argumentText(m.x));
+  entry(Field::kY)->setText(argumentText(m.y));
+  entry(Field::kArgument)->setText(QString::number(m.argument));
+  entry(Field::kRangeLo)->setText(FromUtf8(Number(m.rangeLo)));
+  entry(Field::kRangeHi)->setText(FromUtf8(Number(m.rangeHi)));
+  entry(Field::kScale)->setText(FromUtf8(Number(m.scale)));
+  entry(Field::kDeadzone)->setText(FromUtf8(Number(m.deadzone)));
+  entry(Field::kSmoothing)->setText(FromUtf8(Number(m.smoothing)));
+  entry(Field::kThreshold)->setText(FromUtf8(Number(m.threshold)));
+  static_cast<QComboBox*>(FieldWidget(Field::kButton))->setCurrentIndex(static_cast<int>(m.button));
+  entry(Field::kKeys)->setText(FromUtf8(m.keys));
+  entry(Field::kText)->setText(FromUtf8(m.text));
+  static_cast<QCheckBox*>(FieldWidget(Field::kSteps))->setChecked(m.steps);
   ShowFieldsOf(m.action);
 }
 
@@ -588,7 +560,7 @@ std::optional<MappingDefinition> MappingsWindow::ReadEditor(const MappingDefinit
   bool ok = true;
   // Only the fields the action shows are read; the others keep what the mapping had.
   const auto whole = [&](Field field, int& into, bool emptyIsNone) {
-    if (!ok || !Takes(m.action, field)) return;
+    if (!ok || !window::ActionTakes(m.action, field)) return;
     const QString typed = text(field);
     if (emptyIsNone && typed.trimmed().isEmpty()) {
       into = 0;
@@ -602,7 +574,7 @@ std::optional<MappingDefinition> MappingsWindow::ReadEditor(const MappingDefinit
     }
   };
   const auto number = [&](Field field, double& into) {
-    if (!ok || !Takes(m.action, field)) return;
+    if (!ok || !window::ActionTakes(m.action, field)) return;
     const QString typed = text(field);
     if (const std::optional<double> value = ReadNumber(typed)) {
       into = *value;
@@ -611,23 +583,25 @@ std::optional<MappingDefinition> MappingsWindow::ReadEditor(const MappingDefinit
       ok = false;
     }
   };
-  whole(kX, m.x, true);
-  whole(kY, m.y, true);
-  whole(kArgument, m.argument, false);
-  number(kRangeLo, m.rangeLo);
-  number(kRangeHi, m.rangeHi);
-  number(kScale, m.scale);
-  number(kDeadzone, m.deadzone);
-  number(kSmoothing, m.smoothing);
-  number(kThreshold, m.threshold);
+  whole(Field::kX, m.x, true);
+  whole(Field::kY, m.y, true);
+  whole(Field::kArgument, m.argument, false);
+  number(Field::kRangeLo, m.rangeLo);
+  number(Field::kRangeHi, m.rangeHi);
+  number(Field::kScale, m.scale);
+  number(Field::kDeadzone, m.deadzone);
+  number(Field::kSmoothing, m.smoothing);
+  number(Field::kThreshold, m.threshold);
   if (!ok) return std::nullopt;
-  if (Takes(m.action, kButton)) {
+  if (window::ActionTakes(m.action, Field::kButton)) {
     m.button = static_cast<input::MouseButton>(
-        std::max(0, static_cast<QComboBox*>(fields_[kButton])->currentIndex()));
+        std::max(0, static_cast<QComboBox*>(FieldWidget(Field::kButton))->currentIndex()));
   }
-  if (Takes(m.action, kKeys)) m.keys = text(kKeys).trimmed().toStdString();
-  if (Takes(m.action, kText)) m.text = text(kText).toStdString();
-  if (Takes(m.action, kSteps)) m.steps = static_cast<QCheckBox*>(fields_[kSteps])->isChecked();
+  if (window::ActionTakes(m.action, Field::kKeys))
+    m.keys = text(Field::kKeys).trimmed().toStdString();
+  if (window::ActionTakes(m.action, Field::kText)) m.text = text(Field::kText).toStdString();
+  if (window::ActionTakes(m.action, Field::kSteps))
+    m.steps = static_cast<QCheckBox*>(FieldWidget(Field::kSteps))->isChecked();
   return m;
 }
 

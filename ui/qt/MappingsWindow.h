@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/MappingDefinition.h"
+#include "window/MappingFields.h"
 #include "window/MappingsModel.h"
 
 class QCheckBox;
@@ -49,23 +50,10 @@ class MappingsWindow final : public QWidget {
  private:
   friend struct MappingsWindowAccess;
 
-  // The editor's fields; which of them show depends on the action.
-  enum Field : std::uint8_t {
-    kX,
-    kY,
-    kArgument,
-    kRangeLo,
-    kRangeHi,
-    kScale,
-    kDeadzone,
-    kSmoothing,
-    kThreshold,
-    kButton,
-    kKeys,
-    kText,
-    kSteps,
-    kFieldCount
-  };
+  // The editor's fields, in the order they show; which of them show depends on the action.
+  using Field = window::MappingField;
+  static constexpr std::size_t kFieldCount = window::kMappingFieldCount;
+  QWidget* FieldWidget(Field field) const { return fields_[static_cast<std::size_t>(field)]; }
 
   void BuildControls();
   void ConnectControls();
