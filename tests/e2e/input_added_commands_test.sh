@@ -8,7 +8,7 @@ start_display
 setxkbmap us || fail "setxkbmap cannot set the US layout"
 start_zeltrak
 start_xclient
-click_cursorcontrol
+toggle_cursorcontrol
 
 # The commands sent, then the events the client must see, in order.
 check_event_cases <<'CASES'

@@ -17,7 +17,7 @@ await_sentinel "$from"
 check "unticked at start: no move, no button" "" "$(lines_since "$from")"
 check "unticked at start: pointer where it was" "1000 500" "$(pointer)"
 
-click_cursorcontrol
+toggle_cursorcontrol
 
 # Moves: address and arguments, then where the pointer must be (1920 x 1080 screen).
 while IFS='|' read -r what args expected; do
@@ -48,7 +48,7 @@ right down and up|/CURSOR/RIGHT/DOWN;/CURSOR/RIGHT/UP|ButtonPress 3 960 540\nBut
 CASES
 
 # Unticked again: no move, no button, while keys still act.
-click_cursorcontrol
+toggle_cursorcontrol
 move_pointer 1000 500
 from=$(client_lines)
 osc /CURSOR ffi 0.5 0.5 1

@@ -94,6 +94,22 @@ click_cursorcontrol() {
   xdotool mousemove --window "$ZELTRAK_WINDOW" 210 136 click 1
 }
 
+# The same click with the X client in front: the click gives Zeltrak's window the keyboard focus
+# until the client takes it back, and Qt counts the window active a little longer, while key
+# commands are kept from it. Waits until a sentinel reaches the client again, so the keys a test
+# sends next are not lost to that moment.
+toggle_cursorcontrol() {
+  click_cursorcontrol
+  local from tries=20
+  from=$(client_lines)
+  while ((tries-- > 0)); do
+    osc /KEY/DOWN/90
+    osc /KEY/UP/90
+    if wait_until 1 client_has_since "$from" '^KeyRelease z'; then return 0; fi
+  done
+  fail "key commands did not reach the X client again after the click on Cursorcontrol"
+}
+
 # Starts the watching X client on the part of the screen right of x=400; the text its key
 # presses type goes to $work/typed.
 start_xclient() {

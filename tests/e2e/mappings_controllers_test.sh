@@ -96,7 +96,7 @@ done <<'CASES'
 CASES
 
 # Cursorcontrol unticked: no mapping acts, not even the keys one; the key commands go on.
-click_cursorcontrol
+toggle_cursorcontrol
 move_pointer 1000 500
 from=$(client_lines)
 osc_each "/3/xy ff 0.1 0.1;/accxyz fff 1 1 1;/2/push1 f 1;/2/push2 f 1;/1/toggle1 T;/1/fader1 f 1;/1/fader1 f 0"
@@ -109,7 +109,7 @@ check "unticked: the pointer stays where it was" "1000 500" "$(pointer)"
 check "unticked: nothing is held" "keys: buttons:" "$(held)"
 
 # Ticked again, the mappings act again.
-click_cursorcontrol
+toggle_cursorcontrol
 from=$(client_lines)
 osc /3/xy ff 0.75 0.25
 await_sentinel "$from"

@@ -48,7 +48,7 @@ booleans press and release|/1/toggle1 T;/1/toggle1 F|ButtonPress 3 960 540\nButt
 CASES
 
 # Unticked: nothing mapped acts, while the key commands go on.
-click_cursorcontrol
+toggle_cursorcontrol
 move_pointer 1000 500
 from=$(client_lines)
 osc_each "/3/xy ff 0.9 0.9;/2/push1 f 1.0;/2/push2 f 1.0;/accxyz fff 1 1 1;/1/fader1 f 0.0;/1/fader1 f 1.0"
@@ -57,7 +57,7 @@ check "unticked: no mapped event" "" "$(lines_since "$from")"
 check "unticked: the pointer where it was" "1000 500" "$(pointer)"
 
 # Ticked again: a button a mapping holds is let go when the program ends.
-click_cursorcontrol
+toggle_cursorcontrol
 move_pointer 960 540
 from=$(client_lines)
 osc /2/push1 f 1.0
