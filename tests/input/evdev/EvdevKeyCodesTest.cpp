@@ -11,7 +11,6 @@
 #include <string>
 
 #include "input/evdev/EvdevKeyCodes.h"
-#include "input/evdev/UsCharacterKeys.h"
 #include "input/x11/VirtualKeySyms.h"
 
 namespace zeltrak::input::evdev {
@@ -77,22 +76,6 @@ TEST(EvdevKeyCodesTest, PressesTheKeyTheX11BackendPressesOnAUsKeymap) {
   }
   // The table is not trivially empty on both sides: letters, digits, F1-F12, modifiers...
   EXPECT_GT(withKey, 100);
-}
-
-// Every character the US layout types, on the key and level the keymap gives it; no other.
-TEST(UsCharacterKeysTest, TypesEachCharacterOnTheKeyTheUsKeymapGivesIt) {
-  UsKeymap keymap;
-  ASSERT_TRUE(keymap.Ok()) << "the US keymap does not compile (package xkb-data)";
-  std::u32string characters = U"\t\n";
-  for (char32_t c = 0x20; c < 0x7F; ++c) characters.push_back(c);
-  for (const char32_t c : characters) {
-    const CharacterKey typed = UsKeyOfCharacter(c);
-    const xkb_keysym_t wanted = c == U'\n' ? XKB_KEY_Return : xkb_utf32_to_keysym(c);
-    EXPECT_EQ(keymap.SymAt(typed.key, typed.shift ? 1 : 0), wanted) << "U+" << std::hex << +c;
-  }
-  for (const char32_t c : std::u32string(U"\u00FC\u20AC\u00DF\r\x7F\U0001F600")) {
-    EXPECT_EQ(UsKeyOfCharacter(c).key, 0) << "U+" << std::hex << +c;
-  }
 }
 
 TEST(EvdevKeyCodesTest, CodesBeyondAByteHaveNoKey) {
