@@ -1,6 +1,7 @@
 #include "window/LogText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zeltrak::window {
 namespace {
@@ -263,13 +264,17 @@ void LogText::Replace(LogPosition from, LogPosition to, std::u16string_view text
   std::u16string tail = lines_[last].substr(static_cast<std::size_t>(to.column));
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first + 1),
                lines_.begin() + static_cast<std::ptrdiff_t>(last + 1));
+  std::size_t inserted = parts.size() - 1;
+  for (const std::u16string& part : parts) inserted += part.size();
   std::u16string& head = lines_[first];
   head.resize(static_cast<std::size_t>(from.column));
   head += parts.front();
-  std::size_t inserted = parts.front().size();
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first + 1), parts.begin() + 1,
-                parts.end());
-  for (std::size_t i = 1; i < parts.size(); ++i) inserted += parts[i].size() + 1;
+  // Never an empty range: libstdc++'s deque moves its elements onto themselves for one,
+  // which empties them.
+  if (parts.size() > 1) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                  std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+  }
   std::u16string& end = lines_[first + parts.size() - 1];
   const int caretColumn = static_cast<int>(end.size());
   end += tail;
@@ -338,7 +343,8 @@ void WrapLogLine(std::u16string_view line, const float* advances, float width,
       breakAt = i + 1;
       continue;
     }
-    if (x + advance > width && i > rowStart && !IsLowSurrogate(line[i])) {
+    const bool secondHalf = i > 0 && IsLowSurrogate(line[i]) && IsHighSurrogate(line[i - 1]);
+    if (x + advance > width && i > rowStart && !secondHalf) {
       const std::size_t next = breakAt > rowStart ? breakAt : i;
       rowStarts.push_back(static_cast<int>(next));
       rowStart = next;

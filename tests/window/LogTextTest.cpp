@@ -125,6 +125,8 @@ LogText FromShown(std::u16string_view shown) {
 TEST(LogTextTest, EditsAsAPersonMakesThem) {
   const std::vector<EditCase> cases = {
       {"typing at the caret", u"ab|c", [](LogText& t) { t.Insert(u"x"); }, u"abx|c"},
+      {"typing in a line with lines below", u"a\nb|c\nd\ne", [](LogText& t) { t.Insert(u"x"); },
+       u"a\nbx|c\nd\ne"},
       {"typing over a selection across lines", u"a^b\ncd\ne|f",
        [](LogText& t) { t.Insert(u"X"); }, u"aX|f"},
       {"a paste's CR LF and CR become line breaks", u"a|b",
