@@ -191,6 +191,7 @@ const LogTextWindow::LineLayout& LogTextWindow::Layout(int line) {
   if (found != layouts_.end()) return found->second;
   const std::u16string_view text = text_.Line(line);
   LineLayout& layout = layouts_[number];
+  ++linesLaidOut_;
   lineAdvances_.assign(text.size(), 0.0F);
   layout.x.assign(text.size() + 1, 0);
   int x = 0;
@@ -352,6 +353,7 @@ void LogTextWindow::Paint() {
 }
 
 void LogTextWindow::DrawRow(HDC dc, Row row, int y, const RECT& client) {
+  ++rowsDrawn_;
   const LineLayout& layout = Layout(row.line);
   const std::u16string_view line = text_.Line(row.line);
   const int start = layout.rowStarts[static_cast<std::size_t>(row.row)];
@@ -827,6 +829,26 @@ void LogTextWindow::SetWholeText(const wchar_t* text) {
   Changed(false);
 }
 
+std::size_t LogTextWindow::CrLfOffset(LogPosition position) const {
+  position = text_.Clamped(position);
+  return text_.OffsetOf(position) + static_cast<std::size_t>(position.line);
+}
+
+LogPosition LogTextWindow::AtCrLfOffset(std::size_t offset) const {
+  int line = 0;
+  for (; line < text_.LineCount() - 1; ++line) {
+    const std::size_t size = text_.Line(line).size();
+    if (offset <= size) break;
+    // An offset between CR and LF stands behind the line break.
+    offset = offset <= size + 2 ? 0 : offset - size - 2;
+    if (offset == 0) {
+      ++line;
+      break;
+    }
+  }
+  return text_.Clamped({line, static_cast<int>(std::min<std::size_t>(offset, 1u << 30))});
+}
+
 std::size_t LogTextWindow::CrLfLength() const {
   return text_.Length() + static_cast<std::size_t>(text_.LineCount() - 1);
 }
@@ -970,6 +992,41 @@ LRESULT LogTextWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           CopyCrLfText(reinterpret_cast<wchar_t*>(lParam), static_cast<std::size_t>(wParam)));
     case WM_SETTEXT:
       SetWholeText(reinterpret_cast<const wchar_t*>(lParam));
+      return TRUE;
+    // The edit's messages of the selection, for tools that work the text as an edit's.
+    case EM_GETSEL: {
+      const auto [from, to] = text_.Selection();
+      const auto start = static_cast<DWORD>(CrLfOffset(from));
+      const auto end = static_cast<DWORD>(CrLfOffset(to));
+      if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = start;
+      if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
+      return static_cast<LRESULT>(MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF)));
+    }
+    case EM_SETSEL: {
+      const auto start = static_cast<INT_PTR>(wParam);
+      const auto end = static_cast<INT_PTR>(lParam);
+      if (start < 0) {
+        text_.SetCaret(text_.Caret(), false);
+      } else {
+        const LogPosition anchor = AtCrLfOffset(static_cast<std::size_t>(start));
+        text_.Select(anchor, end < 0 ? text_.End() : AtCrLfOffset(static_cast<std::size_t>(end)));
+      }
+      desiredX_ = -1;
+      Changed(false);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      if (lParam != 0) {
+        text_.Insert(View(reinterpret_cast<const wchar_t*>(lParam)));
+        desiredX_ = -1;
+        Changed(true);
+      }
+      return 0;
+    case EM_GETLINECOUNT:
+      return text_.LineCount();
+    case EM_SCROLLCARET:
+      ScrollToCaret();
+      Changed(false);
       return TRUE;
     case WM_SYSCOLORCHANGE:
       InvalidateRect(window_, nullptr, FALSE);

@@ -41,6 +41,10 @@ class LogTextWindow final : public window::LogView {
   void StartLogTimer(int ms) override;
   void StopLogTimer() override;
 
+  // What the area did since the start, for checks of its cost: lines laid out, rows drawn.
+  std::uint64_t LinesLaidOut() const { return linesLaidOut_; }
+  std::uint64_t RowsDrawn() const { return rowsDrawn_; }
+
   // The owner got WM_TIMER kTimerId (token 0) or kDueMessage (its wParam): true when the log's
   // due time has come and was not replaced or stopped since.
   bool TimerFired(WPARAM token);
@@ -103,6 +107,9 @@ class LogTextWindow final : public window::LogView {
   void Cut();
   void Paste();
   void SetWholeText(const wchar_t* text);
+  // Offsets as an edit counts them, a line break two (CR LF).
+  std::size_t CrLfOffset(window::LogPosition position) const;
+  window::LogPosition AtCrLfOffset(std::size_t offset) const;
   std::size_t CrLfLength() const;
   std::size_t CopyCrLfText(wchar_t* buffer, std::size_t room) const;
 
@@ -137,6 +144,8 @@ class LogTextWindow final : public window::LogView {
   bool dragging_ = false;
   bool focused_ = false;
   wchar_t highSurrogate_ = 0;  // a typed character's first half, waiting for its second
+  std::uint64_t linesLaidOut_ = 0;
+  std::uint64_t rowsDrawn_ = 0;
 };
 
 }  // namespace zeltrak::ui::win32
