@@ -166,17 +166,9 @@ int LogTextWindow::Advance(char16_t unit) {
   return advances_[unit];
 }
 
-int LogTextWindow::TextWidth() const {
-  RECT client{};
-  GetClientRect(window_, &client);
-  return std::max(1, static_cast<int>(client.right) - 2 * margin_);
-}
+int LogTextWindow::TextWidth() const { return std::max(1, clientWidth_ - 2 * margin_); }
 
-int LogTextWindow::FullRows() const {
-  RECT client{};
-  GetClientRect(window_, &client);
-  return std::max(1, static_cast<int>(client.bottom) / rowHeight_);
-}
+int LogTextWindow::FullRows() const { return std::max(1, clientHeight_ / rowHeight_); }
 
 const LogTextWindow::LineLayout& LogTextWindow::Layout(int line) {
   // The user's edits may have moved any line's text; a new width or font wraps anew.
@@ -896,13 +888,25 @@ LRESULT LogTextWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // every pixel is painted with the rows
-    case WM_SIZE:
-      if (endPending_ && Shown()) {
+    case WM_SIZE: {
+      // A view that showed the end keeps showing it at its new size.
+      bool atEnd = false;
+      const bool shown = Shown();
+      if (shown) {
+        const Row top = Top();
+        const Row end = EndTop();
+        atEnd = top.line == end.line && top.row == end.row;
+      }
+      clientWidth_ = LOWORD(lParam);
+      clientHeight_ = HIWORD(lParam);
+      if (!shown) return 0;  // laid out when shown
+      if (endPending_ || atEnd) {
         FollowEnd();
       } else {
         Changed(false);
       }
       return 0;
+    }
     case WM_SETFONT:
       SetFont(reinterpret_cast<HFONT>(wParam));
       Changed(false);

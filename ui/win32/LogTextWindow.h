@@ -120,6 +120,9 @@ class LogTextWindow final : public window::LogView {
 
   HFONT font_ = nullptr;
   HDC measureDc_ = nullptr;  // holds the font, for the characters' advances
+  // The client area's size, as WM_SIZE told it: asked for at every row laid out.
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
   int rowHeight_ = 1;
   int ascent_ = 0;
   int margin_ = 1;

@@ -47,8 +47,8 @@
 //   win32_probe settle TITLE ID QUIET_MS MS [POLL_MS]
 //                                       looks at the end of the control's text every POLL_MS
 //                                       (200) until it stayed the same for QUIET_MS or MS have
-//                                       passed; prints the milliseconds after which it last
-//                                       changed
+//                                       passed; prints when it first looked and when it saw the
+//                                       end change last, as Unix times in seconds
 //   win32_probe console-run EVENT TRIGGER EXE ARGS...
 //                                       runs EXE on this console, as from a command prompt,
 //                                       and once the file TRIGGER exists sends it the console
@@ -470,20 +470,31 @@ int main(int argc, char** argv) {
     const ULONGLONG start = GetTickCount64();
     const ULONGLONG end = start + std::strtoull(argv[5], nullptr, 10);
     // The end of the text tells: a log at its bound keeps its length while its lines move on.
+    // Wine's clock is the host's, so a script compares the times with its own.
+    const auto unixTime = [] {
+      FILETIME now{};
+      GetSystemTimeAsFileTime(&now);
+      const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+      return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;  // from 1601 to 1970
+    };
     std::wstring last;
+    double first = 0;
+    double changedAt = 0;
     ULONGLONG changed = start;
-    while (true) {
+    for (bool looked = false;; looked = true) {
       const std::wstring text = TextOf(control);
       std::wstring tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 256));
       const ULONGLONG now = GetTickCount64();
+      if (!looked) first = changedAt = unixTime();
       if (tail != last) {
         last = std::move(tail);
         changed = now;
+        if (looked) changedAt = unixTime();
       }
       if (now - changed >= quiet || now >= end) break;
       Sleep(poll);
     }
-    std::printf("%llu\n", changed - start);
+    std::printf("%.3f %.3f\n", first, changedAt);
     return 0;
   }
   if (command == "answer" && argc == 4) {
