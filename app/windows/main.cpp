@@ -91,7 +91,8 @@ int main() {
   const std::unique_ptr<zeltrak::net::ServiceAnnouncer> announcer = OpenAnnouncer(start.options);
   // The log's own text area keeps up at the model's default pacing: a take costs the lines it
   // shows, not an edit control's edit.
-  zeltrak::window::WindowOptions options = zeltrak::app::ModelOptions(start.options, &settingsStore);
+  zeltrak::window::WindowOptions options =
+      zeltrak::app::ModelOptions(start.options, &settingsStore);
   if (announcer) {
     options.listenerObserver = [&announcer](int boundPort) { announcer->SetPort(boundPort); };
   }

@@ -49,10 +49,9 @@ LogTextWindow::LogTextWindow(HWND owner, HINSTANCE instance, int controlId)
     : owner_(owner), measureDc_(CreateCompatibleDC(nullptr)) {
   RegisterLogTextClass(instance, Procedure);
   window_ = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS, 0,
-                            0, 0, 0, owner,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), instance,
-                            this);
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS, 0, 0,
+                            0, 0, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
+                            instance, this);
   SetFont(nullptr);
   UpdateScrollBar();
 }
@@ -320,7 +319,8 @@ void LogTextWindow::Paint() {
   const int bandTop = paint.rcPaint.top;
   const int bandHeight = std::max(1, static_cast<int>(paint.rcPaint.bottom) - bandTop);
   HDC band = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(client.right)), bandHeight);
+  HBITMAP bitmap =
+      CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(client.right)), bandHeight);
   const HGDIOBJ oldBitmap = SelectObject(band, bitmap);
   SetViewportOrgEx(band, 0, -bandTop, nullptr);
   const HGDIOBJ oldFont = SelectObject(band, font_);
@@ -375,8 +375,8 @@ void LogTextWindow::DrawRow(HDC dc, Row row, int y, const RECT& client) {
     drawAdvances_.resize(drawText_.size());
     for (std::size_t i = 0; i < drawText_.size(); ++i) {
       if (drawText_[i] == u'\t') drawText_[i] = u' ';
-      drawAdvances_[i] = layout.x[static_cast<std::size_t>(a) + i + 1] -
-                         layout.x[static_cast<std::size_t>(a) + i];
+      drawAdvances_[i] =
+          layout.x[static_cast<std::size_t>(a) + i + 1] - layout.x[static_cast<std::size_t>(a) + i];
     }
     const int left = margin_ + layout.x[static_cast<std::size_t>(a)] - rowLeft;
     right = margin_ + layout.x[static_cast<std::size_t>(b)] - rowLeft;
@@ -502,14 +502,13 @@ LogPosition LogTextWindow::PositionAtPoint(int x, int y) {
   const bool lastRow = row.row + 1 == static_cast<int>(layout.rowStarts.size());
   if (past) return {row.line, lastRow ? end : std::max(start, end - 1)};
   const int at = x - margin_ + layout.x[static_cast<std::size_t>(start)];
-  int column = static_cast<int>(
-      std::lower_bound(layout.x.begin() + start, layout.x.begin() + end + 1, at) -
-      layout.x.begin());
+  int column =
+      static_cast<int>(std::lower_bound(layout.x.begin() + start, layout.x.begin() + end + 1, at) -
+                       layout.x.begin());
   column = std::min(column, end);
   // The nearer of the two boundaries around the point.
-  if (column > start &&
-      at - layout.x[static_cast<std::size_t>(column - 1)] <
-          layout.x[static_cast<std::size_t>(column)] - at) {
+  if (column > start && at - layout.x[static_cast<std::size_t>(column - 1)] <
+                            layout.x[static_cast<std::size_t>(column)] - at) {
     --column;
   }
   // The end of a wrapped row is the next row's start: a click past it stays on its row.
@@ -521,8 +520,9 @@ LogPosition LogTextWindow::RowStep(LogPosition from, int rows) {
   Row row = RowOf(from);
   const LineLayout& layout = Layout(from.line);
   if (desiredX_ < 0) {
-    desiredX_ = layout.x[static_cast<std::size_t>(from.column)] -
-                layout.x[static_cast<std::size_t>(layout.rowStarts[static_cast<std::size_t>(row.row)])];
+    desiredX_ =
+        layout.x[static_cast<std::size_t>(from.column)] -
+        layout.x[static_cast<std::size_t>(layout.rowStarts[static_cast<std::size_t>(row.row)])];
   }
   bool moved = false;
   for (; rows > 0 && Next(row); --rows) moved = true;
@@ -734,8 +734,7 @@ void LogTextWindow::ShowMenu(LPARAM at) {
   AppendMenuW(menu, MF_STRING | (text_.Length() > 0 ? MF_ENABLED : MF_GRAYED), kMenuSelectAll,
               L"Select &All");
   const auto chosen = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, window_,
-      nullptr));
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, window_, nullptr));
   DestroyMenu(menu);
   switch (chosen) {
     case kMenuCut:
@@ -867,7 +866,8 @@ std::size_t LogTextWindow::CopyCrLfText(wchar_t* buffer, std::size_t room) const
 
 LRESULT CALLBACK LogTextWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<LogTextWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self =
+        static_cast<LogTextWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
@@ -1004,7 +1004,8 @@ LRESULT LogTextWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto end = static_cast<DWORD>(CrLfOffset(to));
       if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = start;
       if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
-      return static_cast<LRESULT>(MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF)));
+      return static_cast<LRESULT>(
+          MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF)));
     }
     case EM_SETSEL: {
       const auto start = static_cast<INT_PTR>(wParam);

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "ui/win32/LogTextWindow.h"
 #include "ui/win32/Scale.h"
@@ -42,7 +42,8 @@ std::wstring TextOf(HWND window) {
 std::string Shown(const std::wstring& text) {
   std::string utf8 = zeltrak::ui::win32::Utf8(text);
   std::string shown;
-  for (const char c : utf8) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  for (const char c : utf8)
+    shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
   return shown;
 }
 
@@ -171,7 +172,8 @@ void CheckATakeCostsWhatItShows(HWND top, LogTextWindow& log) {
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL;
   GetScrollInfo(area, SB_VERT, &info);
-  Check(info.nMax == log.LogLineCount() - 1 && info.nPos == info.nMax - static_cast<int>(info.nPage) + 1,
+  Check(info.nMax == log.LogLineCount() - 1 &&
+            info.nPos == info.nMax - static_cast<int>(info.nPage) + 1,
         "the scroll bar at the end: range " + std::to_string(info.nMax) + ", page " +
             std::to_string(info.nPage) + ", position " + std::to_string(info.nPos));
 
@@ -186,15 +188,14 @@ void CheckATakeCostsWhatItShows(HWND top, LogTextWindow& log) {
       Pump(top);
     }
     Check(log.LinesLaidOut() == laidOut && log.RowsDrawn() == drawn,
-          std::string("takes while ") + how + " lay out and draw nothing: " +
-              std::to_string(log.LinesLaidOut() - laidOut) + " lines, " +
-              std::to_string(log.RowsDrawn() - drawn) + " rows");
+          std::string("takes while ") + how +
+              " lay out and draw nothing: " + std::to_string(log.LinesLaidOut() - laidOut) +
+              " lines, " + std::to_string(log.RowsDrawn() - drawn) + " rows");
     ShowWindow(top, SW_RESTORE);
     ShowWindow(top, SW_SHOW);
     Pump(top);
     GetScrollInfo(area, SB_VERT, &info);
-    Check(log.RowsDrawn() > drawn &&
-              info.nPos == info.nMax - static_cast<int>(info.nPage) + 1,
+    Check(log.RowsDrawn() > drawn && info.nPos == info.nMax - static_cast<int>(info.nPage) + 1,
           std::string("shown again after takes while ") + how + ": drawn at the end");
   }
   log.ClearLog();
@@ -223,7 +224,8 @@ void CheckKeysAndClipboard(HWND top, LogTextWindow& log) {
   Press(area, VK_DOWN);
   Press(area, VK_RIGHT, true);  // behind "from "
   Press(area, VK_END, false, true);
-  Check(SelectionOf(area) == std::pair<DWORD, DWORD>{7, 15}, "Ctrl+Right, Shift+End selects \"the wire\"");
+  Check(SelectionOf(area) == std::pair<DWORD, DWORD>{7, 15},
+        "Ctrl+Right, Shift+End selects \"the wire\"");
   Press(area, VK_END, true, true);
   Press(area, 'C', true);
   Check(Clipboard(top) == L"the wire\r\nHello log\t",
@@ -280,9 +282,8 @@ void CheckMouse(HWND top, LogTextWindow& log) {
   SendMessageW(area, WM_MOUSEMOVE, MK_LBUTTON, at(0, 2 * row + row / 2));
   SendMessageW(area, WM_LBUTTONUP, 0, at(0, 2 * row + row / 2));
   Check(SelectionOf(area) == std::pair<DWORD, DWORD>{3, 21},
-        "a drag selects from the press to the pointer: " +
-            std::to_string(SelectionOf(area).first) + ".." +
-            std::to_string(SelectionOf(area).second));
+        "a drag selects from the press to the pointer: " + std::to_string(SelectionOf(area).first) +
+            ".." + std::to_string(SelectionOf(area).second));
   // Shift+click extends it to a click in the last row.
   SendMessageW(area, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(200, 10 * row));
   SendMessageW(area, WM_LBUTTONUP, 0, at(200, 10 * row));

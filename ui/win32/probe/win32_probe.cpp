@@ -474,7 +474,8 @@ int main(int argc, char** argv) {
     const auto unixTime = [] {
       FILETIME now{};
       GetSystemTimeAsFileTime(&now);
-      const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+      const ULONGLONG ticks =
+          (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
       return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;  // from 1601 to 1970
     };
     std::wstring last;
