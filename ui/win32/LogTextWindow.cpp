@@ -19,6 +19,10 @@ constexpr wchar_t kClassName[] = L"ZeltrakLogText";
 
 enum MenuId : UINT { kMenuCut = 1, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
 
+// While a drag stands past the area's top or bottom, it scrolls a row this often.
+constexpr UINT_PTR kDragTimerId = 1;
+constexpr UINT kDragScrollMs = 50;
+
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -516,6 +520,24 @@ LogPosition LogTextWindow::PositionAtPoint(int x, int y) {
   return text_.Clamped({row.line, column});
 }
 
+void LogTextWindow::DragTo(bool moved) {
+  // Dragged past the top or bottom: the text scrolls under the pointer, a row at a time, as
+  // long as it stays there.
+  int y = dragPoint_.y;
+  const bool above = y < 0;
+  const bool below = y >= clientHeight_;
+  if (above || below) {
+    ScrollRows(above ? -1 : 1);
+    y = above ? 0 : std::max(0, clientHeight_ - 1);
+    SetTimer(window_, kDragTimerId, kDragScrollMs, nullptr);
+  } else {
+    KillTimer(window_, kDragTimerId);
+    if (!moved) return;
+  }
+  text_.SetCaret(PositionAtPoint(dragPoint_.x, y), true);
+  Changed(false);
+}
+
 LogPosition LogTextWindow::RowStep(LogPosition from, int rows) {
   Row row = RowOf(from);
   const LineLayout& layout = Layout(from.line);
@@ -953,29 +975,23 @@ LRESULT LogTextWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (dragging_) {
-        RECT client{};
-        GetClientRect(window_, &client);
-        int y = static_cast<short>(HIWORD(lParam));
-        // Dragged past the top or bottom: the text scrolls under the pointer.
-        if (y < 0) {
-          ScrollRows(-1);
-          y = 0;
-        } else if (y >= client.bottom) {
-          ScrollRows(1);
-          y = std::max(0, static_cast<int>(client.bottom) - 1);
-        }
-        text_.SetCaret(PositionAtPoint(static_cast<short>(LOWORD(lParam)), y), true);
-        Changed(false);
+        dragPoint_ = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        DragTo(true);
       }
+      return 0;
+    case WM_TIMER:
+      if (wParam == kDragTimerId && dragging_) DragTo(false);
       return 0;
     case WM_LBUTTONUP:
       if (dragging_) {
         dragging_ = false;
+        KillTimer(window_, kDragTimerId);
         ReleaseCapture();
       }
       return 0;
     case WM_CAPTURECHANGED:
       dragging_ = false;
+      KillTimer(window_, kDragTimerId);
       return 0;
     case WM_RBUTTONDOWN:
       SetFocus(window_);

@@ -98,6 +98,8 @@ class LogTextWindow final : public window::LogView {
   // The user's actions.
   window::LogPosition PositionAtPoint(int x, int y);
   window::LogPosition RowStep(window::LogPosition from, int rows);
+  // A drag of the selection to dragPoint_; `moved`: the pointer moved, not the drag timer.
+  void DragTo(bool moved);
   void OnKey(WPARAM key);
   void OnChar(wchar_t unit);
   void OnScroll(WORD request);
@@ -145,6 +147,7 @@ class LogTextWindow final : public window::LogView {
   int wheelRemainder_ = 0;
   int desiredX_ = -1;  // the caret's x that Up and Down keep; -1: from the caret
   bool dragging_ = false;
+  POINT dragPoint_{};
   bool focused_ = false;
   wchar_t highSurrogate_ = 0;  // a typed character's first half, waiting for its second
   std::uint64_t linesLaidOut_ = 0;

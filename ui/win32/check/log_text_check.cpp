@@ -293,6 +293,44 @@ void CheckMouse(HWND top, LogTextWindow& log) {
   log.ClearLog();
 }
 
+// A drag held below the area scrolls on by itself, the selection with it.
+void CheckDragScrolls(HWND top, LogTextWindow& log) {
+  HWND area = log.Handle();
+  log.ClearLog();
+  Take(log, 0, 200);
+  SendMessageW(area, EM_SETSEL, 0, 0);
+  SendMessageW(area, EM_SCROLLCARET, 0, 0);
+  Pump(top);
+  RECT client{};
+  GetClientRect(area, &client);
+  const auto at = [](int x, int y) { return static_cast<LPARAM>(MAKELONG(x, y)); };
+  SendMessageW(area, WM_LBUTTONDOWN, MK_LBUTTON, at(2, 2));
+  SendMessageW(area, WM_MOUSEMOVE, MK_LBUTTON, at(2, client.bottom + 5));
+  const DWORD first = SelectionOf(area).second;
+  const ULONGLONG until = GetTickCount64() + 600;
+  while (GetTickCount64() < until) {
+    Pump(top);
+    Sleep(10);
+  }
+  const DWORD later = SelectionOf(area).second;
+  SendMessageW(area, WM_LBUTTONUP, 0, at(2, client.bottom + 5));
+  Pump(top);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_POS;
+  GetScrollInfo(area, SB_VERT, &info);
+  Check(SelectionOf(area).first == 0 && later > first && info.nPos > 1,
+        "a drag held below the area scrolls on: selection end " + std::to_string(first) + " then " +
+            std::to_string(later) + ", first line on screen " + std::to_string(info.nPos));
+  // Released, it stays.
+  const DWORD released = SelectionOf(area).second;
+  Pump(top);
+  Sleep(200);
+  Pump(top);
+  Check(SelectionOf(area).second == released, "after the release the selection stays");
+  log.ClearLog();
+}
+
 void CheckWrapping(HWND top, LogTextWindow& log) {
   HWND area = log.Handle();
   std::string words;
@@ -343,6 +381,7 @@ int main() {
   CheckATakeCostsWhatItShows(top, log);
   CheckKeysAndClipboard(top, log);
   CheckMouse(top, log);
+  CheckDragScrolls(top, log);
   CheckWrapping(top, log);
 
   DestroyWindow(top);
