@@ -19,6 +19,8 @@ constexpr wchar_t kClassName[] = L"ZeltrakLogText";
 
 enum MenuId : UINT { kMenuCut = 1, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
 
+// A pixel above the first row, where the edit control that held the log before had it.
+constexpr int kTopMargin = 1;
 // While a drag stands past the area's top or bottom, it scrolls a row this often.
 constexpr UINT_PTR kDragTimerId = 1;
 constexpr UINT kDragScrollMs = 50;
@@ -146,8 +148,9 @@ void LogTextWindow::SetFont(HFONT font) {
   rowHeight_ = std::max(1, static_cast<int>(metrics.tmHeight));
   // Tab stops every eight average characters, as an edit control sets them.
   tabWidth_ = std::max(1, 8 * static_cast<int>(metrics.tmAveCharWidth));
-  // An edit control's margins for a TrueType font: a little room beside the frame.
-  margin_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth) / 3);
+  // Room beside the frame, as the edit control that held the log before left it for this font
+  // (4 pixels for Arial 11 px: half an average character and one).
+  margin_ = (static_cast<int>(metrics.tmAveCharWidth) + 1) / 2 + 1;
   advances_.assign(0x10000, 0);
   measured_.assign(0x100, false);
   layouts_.clear();
@@ -171,7 +174,9 @@ int LogTextWindow::Advance(char16_t unit) {
 
 int LogTextWindow::TextWidth() const { return std::max(1, clientWidth_ - 2 * margin_); }
 
-int LogTextWindow::FullRows() const { return std::max(1, clientHeight_ / rowHeight_); }
+int LogTextWindow::FullRows() const {
+  return std::max(1, (clientHeight_ - kTopMargin) / rowHeight_);
+}
 
 const LogTextWindow::LineLayout& LogTextWindow::Layout(int line) {
   // The user's edits may have moved any line's text; a new width or font wraps anew.
@@ -328,7 +333,9 @@ void LogTextWindow::Paint() {
   const HGDIOBJ oldBitmap = SelectObject(band, bitmap);
   SetViewportOrgEx(band, 0, -bandTop, nullptr);
   const HGDIOBJ oldFont = SelectObject(band, font_);
-  int y = 0;
+  RECT above{0, 0, client.right, kTopMargin};
+  FillRect(band, &above, GetSysColorBrush(COLOR_WINDOW));
+  int y = kTopMargin;
   Row row = Top();
   bool more = true;
   while (more && y < paint.rcPaint.bottom) {
@@ -428,7 +435,7 @@ void LogTextWindow::PlaceCaret() {
   if (!focused_) return;
   const Row caret = RowOf(text_.Caret());
   Row row = Top();
-  int y = 0;
+  int y = kTopMargin;
   const int rows = FullRows() + 1;
   bool found = false;
   for (int i = 0; i < rows; ++i, y += rowHeight_) {
@@ -490,6 +497,7 @@ void LogTextWindow::Changed(bool scrollToCaret) {
 // ---- The user's actions -----------------------------------------------------------------------
 
 LogPosition LogTextWindow::PositionAtPoint(int x, int y) {
+  y -= kTopMargin;
   Row row = Top();
   bool past = false;  // below the last row
   for (int rows = y / rowHeight_; rows > 0; --rows) {
