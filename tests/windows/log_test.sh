@@ -3,7 +3,8 @@
 # datagrams from oscsend (Backspace, Tab and Return too), then Ctrl+A and Ctrl+C; the clipboard
 # (CF_UNICODETEXT, read back by the probe) holds the typed text and every trace line as the
 # Linux trace writes it, the same as the log's WM_GETTEXT. Then keyboard selection with Shift,
-# Ctrl+Insert, pasting (an empty clipboard pastes nothing), Shift+Delete, WM_SETTEXT and Clear.
+# Ctrl+Insert, pasting (an empty clipboard pastes nothing), Shift+Delete, the right button's menu,
+# WM_SETTEXT and Clear.
 # LINUX_TRACE names a Linux build of zeltrak-trace.
 source "$(dirname "$0")/wine_lib.sh"
 : "${LINUX_TRACE:?LINUX_TRACE must name a Linux zeltrak-trace}"
@@ -108,6 +109,21 @@ wait_until 10 cut_gone || true
 check "Shift+Delete cut the selected line" "line" "$(probe clipboard)"
 check "Shift+Delete: the line is gone, the break before it stays" \
   "$(tail -n 1 "$work/expected")pasted"$'\nx' "$(last_line)"
+
+# The right button's menu: Select All, then Copy.
+probe set-clipboard "not from the menu" >/dev/null
+xdotool key --delay 40 ctrl+End
+read -r left top width height <<<"$(probe control-rect Zeltrak "$ID_LOG")"
+xdotool mousemove $((left + 40)) $((top + height - 30)) click 3
+sleep 0.5
+xdotool key a
+xdotool mousemove $((left + 40)) $((top + height - 30)) click 3
+sleep 0.5
+xdotool key c
+menu_copied() { [[ "$(probe clipboard)" != "not from the menu" ]]; }
+wait_until 10 menu_copied || true
+check "the menu's Select All and Copy: the whole log" "$(log_text | md5sum)" \
+  "$(probe clipboard | md5sum)"
 
 # Tools set and read the text as an edit's.
 probe set-text Zeltrak "$ID_LOG" "set by a tool" >/dev/null

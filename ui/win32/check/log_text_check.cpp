@@ -293,6 +293,59 @@ void CheckMouse(HWND top, LogTextWindow& log) {
   log.ClearLog();
 }
 
+// A wheel turn's wParam: the signed delta in the high word.
+WPARAM Wheel(int delta) {
+  return static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta))) << 16;
+}
+
+int FirstLineShown(HWND area) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_POS;
+  GetScrollInfo(area, SB_VERT, &info);
+  return info.nPos;
+}
+
+// The wheel and the scroll bar move the text, not the caret; the keys move both.
+void CheckScrolling(HWND top, LogTextWindow& log) {
+  HWND area = log.Handle();
+  log.ClearLog();
+  Take(log, 0, 300);
+  Pump(top);
+  const int end = FirstLineShown(area);
+  UINT wheelLines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0);
+  SendMessageW(area, WM_MOUSEWHEEL, Wheel(WHEEL_DELTA), 0);
+  Check(FirstLineShown(area) == end - static_cast<int>(wheelLines),
+        "a wheel notch up scrolls " + std::to_string(wheelLines) + " lines: from " +
+            std::to_string(end) + " to " + std::to_string(FirstLineShown(area)));
+  // Half notches add up.
+  SendMessageW(area, WM_MOUSEWHEEL, Wheel(-WHEEL_DELTA / 2), 0);
+  SendMessageW(area, WM_MOUSEWHEEL, Wheel(-WHEEL_DELTA / 2), 0);
+  Check(FirstLineShown(area) == end, "two half notches down scroll back to the end");
+  SendMessageW(area, WM_VSCROLL, SB_TOP, 0);
+  Check(FirstLineShown(area) == 0, "SB_TOP shows the first line");
+  SendMessageW(area, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageW(area, WM_VSCROLL, SB_PAGEDOWN, 0);
+  const int page = FirstLineShown(area) - 1;
+  Check(page > 1, "SB_LINEDOWN and SB_PAGEDOWN: a line and a page of " + std::to_string(page));
+  SendMessageW(area, WM_VSCROLL, SB_BOTTOM, 0);
+  Check(FirstLineShown(area) == end, "SB_BOTTOM shows the end as a take leaves it");
+  const auto [caretStart, caretEnd] = SelectionOf(area);
+  Check(caretStart == caretEnd && caretEnd == SendMessageW(area, WM_GETTEXTLENGTH, 0, 0),
+        "scrolling left the caret at the end");
+  // Ctrl+Home and PageDown move the caret and the text with it.
+  Press(area, VK_HOME, true);
+  Check(FirstLineShown(area) == 0, "Ctrl+Home scrolls to the first line");
+  Press(area, VK_NEXT);
+  Check(FirstLineShown(area) == page && SelectionOf(area).second > 0,
+        "PageDown moves the text a page and the caret with it: first line " +
+            std::to_string(FirstLineShown(area)));
+  Press(area, VK_END, true);
+  Check(FirstLineShown(area) == end, "Ctrl+End scrolls to the end");
+  log.ClearLog();
+}
+
 // A drag held below the area scrolls on by itself, the selection with it.
 void CheckDragScrolls(HWND top, LogTextWindow& log) {
   HWND area = log.Handle();
@@ -381,6 +434,7 @@ int main() {
   CheckATakeCostsWhatItShows(top, log);
   CheckKeysAndClipboard(top, log);
   CheckMouse(top, log);
+  CheckScrolling(top, log);
   CheckDragScrolls(top, log);
   CheckWrapping(top, log);
 
