@@ -3,8 +3,8 @@
 # over loopback (default 20,000): how many datagrams it handled against the bare loop below,
 # whether its log holds every one it handled (an unbroken run up to the last one when the socket
 # dropped none; else as many as it handled, or as many as the full log holds), how long after
-# the flood's end the log's last lines were all there (read through the probe every 100 ms,
-# every 200 ms while they change after drops), and the slowest answer of the window to a
+# the flood's end the log's last lines were all there (read through a probe that looks every
+# 100 ms from the moment the socket is empty), and the slowest answer of the window to a
 # message while it ran.
 # In each run, right before the window and fed the same stream, a bare Winsock receive loop
 # under the same Wine (winsock_peer.exe) shows what Wine itself lets through; with --linux, the
@@ -42,6 +42,7 @@ done
 port=7501
 peer_port=7502
 peer_handled=0
+settle_pid=
 
 wine_start
 # The window as on a first start, whatever an earlier program left in the registry.
@@ -104,6 +105,15 @@ zeltrak_run() {
   # Starting a Wine program costs the machine and the wineserver a burst of work: the flood
   # begins once the probe has answered once, and a second later, so that only the window's own
   # work meets it, as only the peer's meets the peer's.
+  # The log's end is watched by a probe started now, which begins once the socket is empty.
+  rm -f "$work/trigger"
+  if [[ $monitor == on ]]; then
+    "$WINE" "$WINDOWS_BIN/win32_probe.exe" settle Zeltrak "$ID_LOG" 3000 $(((wait_seconds + 60) * 1000)) \
+      100 "$(winepath_of "$work/trigger")" >"$work/settle" &
+    settle_pid=$!
+    pids+=("$settle_pid")
+    wait_until 60 grep -q waiting "$work/settle" || fail "win32_probe settle did not start"
+  fi
   wait_until 60 test -s "$work/answer" || fail "win32_probe answer did not start"
   sleep 1
   local started sent send_seconds
@@ -130,33 +140,19 @@ zeltrak_run() {
   emptied=$(echo "$(date +%s.%N) - $ended" | bc)
   local drops all_after="not within $wait_seconds s" after_end= by=
   drops=$(socket_drops "$port")
-  if [[ "${drops:-1}" != 0 ]]; then
-    # The last datagram may be one the socket dropped: the log's end is watched until it stayed
-    # the same for 3 s, and its last change is when its last lines were all there.
-    # When the end was already the last at the probe's first look, that look is when it was
-    # there at the latest.
-    local first_look changed_at
-    read -r first_look changed_at < <(timeout $((wait_seconds + 30)) "$WINE" \
-      "$WINDOWS_BIN/win32_probe.exe" settle Zeltrak "$ID_LOG" 3000 $((wait_seconds * 1000)) 200 |
-      tr -d '\r')
-    if [[ -n "$changed_at" ]]; then
-      after_end=$(echo "$changed_at - $ended" | bc)
-      [[ "$changed_at" == "$first_look" ]] && by="by "
-      all_after="$(printf '%.2f' "$(echo "$changed_at - $started" | bc)") s"
-    fi
-  else
-    # Done once the last datagram's second float stands last in the log: one probe that looks
-    # every 100 ms for the whole wait.
-    local last_y last_x
-    last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
-    last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
-    if timeout $((wait_seconds + 30)) "$WINE" "$WINDOWS_BIN/win32_probe.exe" wait-end Zeltrak \
-      "$ID_LOG" "Float: $last_x"$'\n'"Float: $last_y"$'\n' $((wait_seconds * 1000)) 100 >/dev/null; then
-      local now
-      now=$(date +%s.%N)
-      after_end=$(echo "$now - $ended" | bc)
-      all_after="$(printf '%.2f' "$(echo "$now - $started" | bc)") s"
-    fi
+  # The probe looks at the log's end every 100 ms until it stayed the same for 3 s; its last
+  # change is when the last lines were all there (the last datagram sent may be one the socket
+  # dropped, so the end is not known beforehand). When the end was already the last at the
+  # probe's first look, that look is when it was there at the latest.
+  touch "$work/trigger"
+  timeout $((wait_seconds + 30)) tail --pid="$settle_pid" -f /dev/null || kill "$settle_pid" 2>/dev/null || true
+  wait "$settle_pid" || true
+  local first_look changed_at
+  read -r first_look changed_at < <(tr -d '\r' <"$work/settle" | grep -v waiting)
+  if [[ -n "$changed_at" ]]; then
+    after_end=$(echo "$changed_at - $ended" | bc)
+    [[ "$changed_at" == "$first_look" ]] && by="by "
+    all_after="$(printf '%.2f' "$(echo "$changed_at - $started" | bc)") s"
   fi
   log_text >"$work/log" || true
   kill "$answer_pid" 2>/dev/null || true

@@ -44,11 +44,12 @@
 //                                       waits up to MS milliseconds, looking every POLL_MS (1000),
 //                                       until the control's text ends with TEXT; prints the
 //                                       milliseconds it waited
-//   win32_probe settle TITLE ID QUIET_MS MS [POLL_MS]
+//   win32_probe settle TITLE ID QUIET_MS MS [POLL_MS [TRIGGER]]
 //                                       looks at the end of the control's text every POLL_MS
 //                                       (200) until it stayed the same for QUIET_MS or MS have
 //                                       passed; prints when it first looked and when it saw the
-//                                       end change last, as Unix times in seconds
+//                                       end change last, as Unix times in seconds. With TRIGGER
+//                                       (a file's Windows path) it begins once the file exists
 //   win32_probe console-run EVENT TRIGGER EXE ARGS...
 //                                       runs EXE on this console, as from a command prompt,
 //                                       and once the file TRIGGER exists sends it the console
@@ -462,11 +463,23 @@ int main(int argc, char** argv) {
       Sleep(poll);
     }
   }
-  if (command == "settle" && (argc == 6 || argc == 7)) {
+  if (command == "settle" && argc >= 6 && argc <= 8) {
     HWND control = ControlOf(window, argv[3]);
     if (control == nullptr) return 1;
     const ULONGLONG quiet = std::strtoull(argv[4], nullptr, 10);
-    const DWORD poll = argc == 7 ? static_cast<DWORD>(std::strtoul(argv[6], nullptr, 10)) : 200;
+    const DWORD poll = argc >= 7 ? static_cast<DWORD>(std::strtoul(argv[6], nullptr, 10)) : 200;
+    // Started early, it waits for the trigger file without a word to the window (a file's
+    // attributes are Wine's own business), so its start costs nothing when it matters.
+    if (argc == 8) {
+      std::printf("waiting\n");
+      std::fflush(stdout);
+      const std::wstring trigger = Wide(argv[7]);
+      const ULONGLONG giveUp = GetTickCount64() + std::strtoull(argv[5], nullptr, 10);
+      while (GetFileAttributesW(trigger.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() >= giveUp) return 1;
+        Sleep(10);
+      }
+    }
     const ULONGLONG start = GetTickCount64();
     const ULONGLONG end = start + std::strtoull(argv[5], nullptr, 10);
     // The end of the text tells: a log at its bound keeps its length while its lines move on.
