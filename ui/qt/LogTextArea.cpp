@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "ui/qt/LogTextAccessible.h"
+#include "ui/qt/WindowCoverage.h"
 #include "window/MonitorLog.h"
 
 namespace zeltrak::ui::qt {
@@ -166,7 +167,7 @@ bool LogTextArea::OnScreen() const {
   const QWidget* const top = window();
   if (top->isMinimized()) return false;
   const QWindow* const handle = top->windowHandle();
-  return handle == nullptr || handle->isExposed();
+  return handle == nullptr || (handle->isExposed() && !WindowCoverage::Covered(handle));
 }
 
 qreal LogTextArea::TextWidth() const {
@@ -441,6 +442,7 @@ void LogTextArea::changeEvent(QEvent* event) {
 
 void LogTextArea::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
+  WindowCoverage::Watch(window()->windowHandle());
   if (endPending_) viewport()->update();
 }
 
