@@ -15,6 +15,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyleHints>
 #include <QTextLayout>
 #include <QWindow>
@@ -47,6 +49,60 @@ std::u16string_view ToView(const QString& text) {
 
 }  // namespace
 
+// The log's scroll bar repaints only when what it shows changes: its range grows with every
+// take, but with thousands of lines the handle rarely moves by a pixel, and each repaint of the
+// groove's pattern wakes Qt's painting pool threads.
+class LogScrollBar final : public QScrollBar {
+ public:
+  LogScrollBar() : QScrollBar(Qt::Vertical) {}
+
+  // Range, page and value at once, repainted only where the result looks different (set one
+  // by one, the handle would move up and back between them).
+  void Set(int maximum, int page, int value) {
+    settingAll_ = true;
+    setPageStep(page);
+    setRange(0, maximum);
+    setValue(value);
+    settingAll_ = false;
+    RepaintIfChanged();
+  }
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change == SliderOrientationChange) {
+      QScrollBar::sliderChange(change);
+      return;
+    }
+    if (!settingAll_) RepaintIfChanged();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    shown_ = {};
+    QScrollBar::resizeEvent(event);
+  }
+
+ private:
+  struct Look {
+    QRect slider;
+    bool atStart = false;
+    bool atEnd = false;
+    bool empty = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look shown_;
+  bool settingAll_ = false;
+
+  void RepaintIfChanged() {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const Look look{style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                            QStyle::SC_ScrollBarSlider, this),
+                    value() == minimum(), value() == maximum(), minimum() == maximum()};
+    if (look == shown_) return;
+    shown_ = look;
+    update();
+  }
+};
+
 struct LogTextArea::Laid {
   QTextLayout layout;
   int rows = 1;
@@ -58,6 +114,8 @@ LogTextArea::LogTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scrollBar_ = new LogScrollBar;
+  setVerticalScrollBar(scrollBar_);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   // The paint event fills the background itself, in bands (see kFillBand).
@@ -251,10 +309,7 @@ void LogTextArea::Refit() {
     topY_ = kMargin;
   }
   settingScroll_ = true;
-  QScrollBar* const bar = verticalScrollBar();
-  bar->setRange(0, Index(endTop_.line));
-  bar->setPageStep(RowsThatFit());
-  bar->setValue(Index(top_.line));
+  scrollBar_->Set(Index(endTop_.line), RowsThatFit(), Index(top_.line));
   settingScroll_ = false;
 }
 

@@ -23,6 +23,8 @@ class QTextLayout;
 
 namespace zeltrak::ui::qt {
 
+class LogScrollBar;
+
 class LogTextArea : public QAbstractScrollArea, public window::LogView {
   Q_OBJECT
 
@@ -100,6 +102,7 @@ class LogTextArea : public QAbstractScrollArea, public window::LogView {
   };
 
   window::LogText text_;
+  LogScrollBar* scrollBar_ = nullptr;  // the vertical scroll bar, owned by the area
   // The lines laid out, by number; all are laid out anew when the text's edit count, the width
   // or the font changes.
   std::map<std::int64_t, std::unique_ptr<Laid>> laid_;
