@@ -523,12 +523,17 @@ void LogTextArea::Edited(std::size_t at, const QString& removed, const QString& 
 }
 
 void LogTextArea::ReplaceOffsets(std::size_t from, std::size_t to, const QString& text) {
-  if (from > to) std::swap(from, to);
-  const LogPosition start = text_.PositionAt(from);
-  const LogPosition end = text_.PositionAt(to);
-  const std::size_t at = text_.OffsetOf(start);
-  const QString removed = QAccessible::isActive() ? ToQString(text_.TextBetween(start, end)) : QString();
-  text_.Replace(start, end, ToView(text));
+  ReplaceRange(text_.PositionAt(from), text_.PositionAt(to), text);
+}
+
+void LogTextArea::ReplaceRange(LogPosition from, LogPosition to, const QString& text) {
+  if (to < from) std::swap(from, to);
+  // Offsets and the removed text only for screen readers: a key's edit in a long log stays
+  // within the lines it touches.
+  const bool told = QAccessible::isActive();
+  const std::size_t at = told ? text_.OffsetOf(from) : 0;
+  const QString removed = told ? ToQString(text_.TextBetween(from, to)) : QString();
+  text_.Replace(from, to, ToView(text));
   Edited(at, removed, text);
 }
 
@@ -540,7 +545,7 @@ void LogTextArea::Copy() const {
 void LogTextArea::DeleteSelection() {
   if (!text_.HasSelection()) return;
   const auto [from, to] = text_.Selection();
-  ReplaceOffsets(text_.OffsetOf(from), text_.OffsetOf(to), QString());
+  ReplaceRange(from, to, QString());
 }
 
 void LogTextArea::Cut() {
@@ -555,7 +560,7 @@ void LogTextArea::Paste(bool fromSelection) {
       fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
   if (!BringsText(source)) return;
   const auto [from, to] = text_.Selection();
-  ReplaceOffsets(text_.OffsetOf(from), text_.OffsetOf(to), source->text());
+  ReplaceRange(from, to, source->text());
 }
 
 void LogTextArea::SelectAll() {
@@ -676,7 +681,7 @@ void LogTextArea::keyPressEvent(QKeyEvent* event) {
     } else {
       to = word ? text_.NextWordStart(caret) : text_.NextCharacter(caret);
     }
-    if (from != to) ReplaceOffsets(text_.OffsetOf(from), text_.OffsetOf(to), QString());
+    if (from != to) ReplaceRange(from, to, QString());
     return;
   }
   if (int s = step(K::MoveToNextChar, K::SelectNextChar)) return MoveCaret(text_.NextCharacter(caret), s == 2);
@@ -703,7 +708,7 @@ void LogTextArea::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     const auto [from, to] = text_.Selection();
-    return ReplaceOffsets(text_.OffsetOf(from), text_.OffsetOf(to), QStringLiteral("\n"));
+    return ReplaceRange(from, to, QStringLiteral("\n"));
   }
   const Qt::KeyboardModifiers mods = event->modifiers();
   const QString typed = event->text();
@@ -712,7 +717,7 @@ void LogTextArea::keyPressEvent(QKeyEvent* event) {
   if (!typed.isEmpty() && !ctrlOnly &&
       (typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t'))) {
     const auto [from, to] = text_.Selection();
-    return ReplaceOffsets(text_.OffsetOf(from), text_.OffsetOf(to), typed);
+    return ReplaceRange(from, to, typed);
   }
   event->ignore();
 }
@@ -720,7 +725,7 @@ void LogTextArea::keyPressEvent(QKeyEvent* event) {
 void LogTextArea::inputMethodEvent(QInputMethodEvent* event) {
   if (event->commitString().isEmpty()) return;
   const auto [from, to] = text_.Selection();
-  ReplaceOffsets(text_.OffsetOf(from), text_.OffsetOf(to), event->commitString());
+  ReplaceRange(from, to, event->commitString());
 }
 
 QVariant LogTextArea::inputMethodQuery(Qt::InputMethodQuery query) const {

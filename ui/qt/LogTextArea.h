@@ -152,6 +152,7 @@ class LogTextArea : public QAbstractScrollArea, public window::LogView {
   QRect CaretRect();
   void MoveCaret(window::LogPosition to, bool extend, bool keepX = false);
   window::LogPosition RowStep(window::LogPosition from, int rows);
+  void ReplaceRange(window::LogPosition from, window::LogPosition to, const QString& text);
   void Edited(std::size_t at, const QString& removed, const QString& inserted);
   void SelectionChanged();
   void RestartBlink();
