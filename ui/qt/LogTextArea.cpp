@@ -653,10 +653,6 @@ bool LogTextArea::event(QEvent* event) {
 void LogTextArea::keyPressEvent(QKeyEvent* event) {
   using K = QKeySequence;
   const LogPosition caret = text_.Caret();
-  struct Move {
-    K::StandardKey key;
-    bool extend;
-  };
   auto step = [&](K::StandardKey plain, K::StandardKey extending) -> int {
     if (event->matches(plain)) return 1;
     if (event->matches(extending)) return 2;
