@@ -35,9 +35,6 @@ namespace {
 
 // The text's distance from the viewport's edges, as Qt's own text areas keep it.
 constexpr qreal kMargin = 4;
-// Background fills at most this many pixel rows high: a taller fill is split over Qt's painting
-// pool threads, which costs a repaint of a few lines more than it saves.
-constexpr int kFillBand = 64;
 
 QString ToQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -118,7 +115,7 @@ LogTextArea::LogTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBar(scrollBar_);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
-  // The paint event fills the background itself, in bands (see kFillBand).
+  // The paint event fills what it repaints itself.
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   verticalScrollBar()->setSingleStep(1);
@@ -280,9 +277,10 @@ LogTextArea::Laid& LogTextArea::LayoutOf(int index) {
 int LogTextArea::RowCount(int index) { return LayoutOf(index).rows; }
 
 std::pair<LogTextArea::Row, qreal> LogTextArea::TopFor(int index, int row) {
-  // Rows upward from the bottom edge while any of them shows; where the text's start comes
-  // first, the text stands at the top margin instead.
-  const qreal height = viewport()->height();
+  // Rows upward from the bottom edge (one pixel above it, as Qt's own text areas leave it)
+  // while any of them shows; where the text's start comes first, the text stands at the top
+  // margin instead.
+  const qreal height = viewport()->height() - 1;
   const int shown = std::max(1, static_cast<int>(std::ceil(height / rowHeight_)));
   int above = row + 1;  // rows from the top of line `index` to the bottom row
   for (int i = index;; --i) {
@@ -431,11 +429,7 @@ void LogTextArea::paintEvent(QPaintEvent* event) {
   if (endPending_) FollowEnd();
   QPainter painter(viewport());
   const QRect dirty = event->rect();
-  const QColor base = palette().color(QPalette::Base);
-  for (int y = dirty.top(); y <= dirty.bottom(); y += kFillBand) {
-    painter.fillRect(QRect(dirty.left(), y, dirty.width(), std::min(kFillBand, dirty.bottom() + 1 - y)),
-                     base);
-  }
+  painter.fillRect(dirty, palette().brush(QPalette::Base));
   painter.setPen(palette().color(QPalette::Text));
   const auto [selectionStart, selectionEnd] = text_.Selection();
   const LogPosition caret = text_.Caret();
