@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -152,6 +157,10 @@ TEST_F(TypedArea, KeysEditAndSelectAsInAnyTextField) {
                                          {Qt::Key_End, kShift}},
        "oX\nthree four", "ne two"},
       {"Return", {{Qt::Key_Return, kNone}}, "one two\nthree four\nX", ""},
+      {"Shift+PageUp: a page up, here to the start", {{Qt::Key_PageUp, kShift}}, "X",
+       "one two\nthree four"},
+      {"Ctrl+Home, Shift+PageDown: to the end", {{Qt::Key_Home, kCtrl}, {Qt::Key_PageDown, kShift}},
+       "X", "one two\nthree four"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +187,36 @@ TEST_F(TypedArea, CopyCutAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(area.PlainText(), QStringLiteral("beta\ngamma"));
   Press({{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier}});
   EXPECT_EQ(area.PlainText(), QStringLiteral("beta\ngammaalpha "));
+  clipboard->clear();
+}
+
+TEST_F(TypedArea, TheContextMenuCopiesPastesAndSelectsAll) {
+  QClipboard* const clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  Start(QStringLiteral("menu text"));
+  // Picks the action whose text starts with `label` in the menu the area opens.
+  const auto choose = [&](const QString& label) {
+    QTimer::singleShot(50, [label] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')).startsWith(label) && action->isEnabled()) {
+          action->trigger();
+          break;
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(20, 10),
+                           area.viewport()->mapToGlobal(QPoint(20, 10)));
+    QCoreApplication::sendEvent(area.viewport(), &open);
+  };
+  choose(QStringLiteral("Select All"));
+  EXPECT_EQ(Selected(), QStringLiteral("menu text"));
+  choose(QStringLiteral("Copy"));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("menu text"));
+  Press({{Qt::Key_End, Qt::ControlModifier}});
+  choose(QStringLiteral("Paste"));
+  EXPECT_EQ(area.PlainText(), QStringLiteral("menu textmenu text"));
   clipboard->clear();
 }
 

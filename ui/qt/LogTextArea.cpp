@@ -776,23 +776,25 @@ void LogTextArea::mouseDoubleClickEvent(QMouseEvent* event) {
 void LogTextArea::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   const bool selected = text_.HasSelection();
-  QAction* const cut = menu.addAction(tr("Cu&t") + QLatin1Char('\t') + QKeySequence(QKeySequence::Cut).toString(QKeySequence::NativeText));
-  cut->setEnabled(selected);
-  QAction* const copy = menu.addAction(tr("&Copy") + QLatin1Char('\t') + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
-  copy->setEnabled(selected);
-  QAction* const paste = menu.addAction(tr("&Paste") + QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
-  paste->setEnabled(BringsText(QGuiApplication::clipboard()->mimeData()));
-  QAction* const remove = menu.addAction(tr("Delete"));
-  remove->setEnabled(selected);
+  // Each entry acts when triggered, however that comes (a click, a key, a screen reader).
+  const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled,
+                       auto act) {
+    QString label = text;
+    if (key != QKeySequence::UnknownKey) {
+      label += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+    }
+    QAction* const action = menu.addAction(label);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, act);
+  };
+  add(tr("Cu&t"), QKeySequence::Cut, selected, [this] { Cut(); });
+  add(tr("&Copy"), QKeySequence::Copy, selected, [this] { Copy(); });
+  add(tr("&Paste"), QKeySequence::Paste, BringsText(QGuiApplication::clipboard()->mimeData()),
+      [this] { Paste(); });
+  add(tr("Delete"), QKeySequence::UnknownKey, selected, [this] { DeleteSelection(); });
   menu.addSeparator();
-  QAction* const all = menu.addAction(tr("Select All") + QLatin1Char('\t') + QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
-  all->setEnabled(text_.Length() > 0);
-  QAction* const chosen = menu.exec(event->globalPos());
-  if (chosen == cut) Cut();
-  if (chosen == copy) Copy();
-  if (chosen == paste) Paste();
-  if (chosen == remove) DeleteSelection();
-  if (chosen == all) SelectAll();
+  add(tr("Select All"), QKeySequence::SelectAll, text_.Length() > 0, [this] { SelectAll(); });
+  menu.exec(event->globalPos());
 }
 
 void LogTextArea::focusInEvent(QFocusEvent* event) {
