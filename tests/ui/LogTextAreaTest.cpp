@@ -289,6 +289,8 @@ TEST(LogTextAreaAccessible, AScreenReaderReadsAndEditsTheWholeText) {
   const QString whole = QString::fromUtf8(" \nMessage, Size:  20\nGr\xC3\xBC\xC3\x9F" "e\n");
   EXPECT_EQ(text->characterCount(), whole.size());
   EXPECT_EQ(text->text(0, text->characterCount()), whole);
+  EXPECT_EQ(text->text(2, -1), whole.mid(2));
+  EXPECT_EQ(text->text(5, 2), QString());
   EXPECT_EQ(text->cursorPosition(), whole.size());
   EXPECT_FALSE(text->characterRect(3).isEmpty());
 

@@ -84,6 +84,8 @@ void LogTextAccessible::setCursorPosition(int position) {
 
 QString LogTextAccessible::text(int startOffset, int endOffset) const {
   const window::LogText& text = Area()->Text();
+  if (endOffset < 0) endOffset = characterCount();  // -1: to the end
+  if (endOffset <= startOffset) return QString();
   const std::u16string part =
       text.TextBetween(text.PositionAt(Offset(startOffset)), text.PositionAt(Offset(endOffset)));
   return QString(reinterpret_cast<const QChar*>(part.data()), static_cast<qsizetype>(part.size()));
