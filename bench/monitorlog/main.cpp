@@ -1,5 +1,6 @@
-// The monitor log under load: batched appends against one appendPlainText per line, the
-// window's answer time while a flood of datagrams arrives, and memory after a million lines.
+// The monitor log under load: batched appends against one appendPlainText per line, one take
+// at the end of a full log against the same take into a QPlainTextEdit, the window's answer
+// time while a flood of datagrams arrives, and memory after a million lines.
 // Prints its figures and exits non-zero when a goal is missed.
 
 #include <arpa/inet.h>
@@ -12,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -25,7 +28,7 @@
 #include "input/recording/RecordingDesktop.h"
 #include "net/UDPServer.h"
 #include "ui/qt/ErrorBox.h"
-#include "ui/qt/LogTextView.h"
+#include "ui/qt/LogTextArea.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/testing/MainWindowAccess.h"
 #include "window/MonitorLog.h"
@@ -37,10 +40,10 @@ using zeltrak::window::MonitorLog;
 
 // The log's model over a text area, paced by the area's Qt timer.
 struct LogOnTextArea {
-  explicit LogOnTextArea(QPlainTextEdit& memo) : view(memo), log(view) {
+  explicit LogOnTextArea(zeltrak::ui::qt::LogTextArea& memo) : view(memo), log(view) {
     view.SetTimerDue([this] { log.FrameDue(); });
   }
-  zeltrak::ui::qt::LogTextView view;
+  zeltrak::ui::qt::LogTextArea& view;
   MonitorLog log;
 };
 
@@ -84,14 +87,18 @@ long ResidentKiB() {
   return -1;
 }
 
-// Appends `lines` to a shown log, either one appendPlainText each or through the batching
-// writer in batches of `batch`; returns milliseconds.
+// Appends `lines` to a shown log, either one appendPlainText each to a QPlainTextEdit or
+// through the batching writer into the log's own text area in batches of `batch`; returns
+// milliseconds.
 double AppendMs(const std::vector<std::string>& lines, bool batched, int batch) {
-  QPlainTextEdit memo;
-  memo.resize(350, 400);
-  memo.show();
-  memo.setPlainText(QStringLiteral(" \n"));
-  LogOnTextArea onMemo(memo);
+  QPlainTextEdit plain;
+  zeltrak::ui::qt::LogTextArea area;
+  QAbstractScrollArea& shown = batched ? static_cast<QAbstractScrollArea&>(area) : plain;
+  shown.resize(350, 400);
+  shown.show();
+  plain.setPlainText(QStringLiteral(" \n"));
+  area.SetPlainText(QStringLiteral(" \n"));
+  LogOnTextArea onMemo(area);
   MonitorLog& log = onMemo.log;
   QApplication::processEvents();
   QElapsedTimer clock;
@@ -108,7 +115,7 @@ double AppendMs(const std::vector<std::string>& lines, bool batched, int batch) 
     log.Flush();
   } else {
     for (const std::string& line : lines) {
-      memo.appendPlainText(QString::fromStdString(MonitorLog::ScreenText(line)));
+      plain.appendPlainText(QString::fromStdString(MonitorLog::ScreenText(line)));
     }
   }
   QApplication::processEvents();  // the repaint the user waits for belongs to the cost
@@ -123,10 +130,65 @@ bool BatchedAgainstSingle() {
   const double batched = AppendMs(lines, true, kBatch);
   const double ratio = single / batched;
   std::printf(
-      "append %d lines: one appendPlainText each %.1f ms, batched (%d) %.1f ms, "
+      "append %d lines: one appendPlainText each %.1f ms, batched (%d) into the log's area %.1f ms, "
       "ratio %.1fx (goal >= 5x)\n",
       kLines, single, kBatch, batched, ratio);
   return ratio >= 5.0;
+}
+
+// One take of `lines` new lines at the end of a log that already holds the bound's lines,
+// repaint included, as the log makes it every frame: into the log's own area, and as the same
+// edit, caret move and scroll into a QPlainTextEdit. Returns the mean milliseconds per take.
+double TakeMs(bool ownArea, int lines, int takes) {
+  QPlainTextEdit plain;
+  plain.setUndoRedoEnabled(false);
+  zeltrak::ui::qt::LogTextArea area;
+  QAbstractScrollArea& shown = ownArea ? static_cast<QAbstractScrollArea&>(area) : plain;
+  shown.resize(350, 400);
+  shown.show();
+  const std::vector<std::string> shapes = TraceLines(6);
+  std::string fill;
+  for (int i = 0; i < zeltrak::window::kMonitorLogMaxLines; ++i) {
+    fill += shapes[static_cast<std::size_t>(i % 6)];
+    fill += '\n';
+  }
+  std::string take;
+  for (int i = 0; i < lines; ++i) {
+    take += shapes[static_cast<std::size_t>(i % 6)];
+    take += '\n';
+  }
+  const QString takeText = QString::fromStdString(take);
+  const auto append = [&](const std::string& text, const QString& asQString) {
+    if (ownArea) {
+      area.AppendLogText(text);
+      area.ShowLogEnd();
+    } else {
+      QTextCursor cursor(plain.document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(asQString);
+      plain.setTextCursor(cursor);
+      plain.ensureCursorVisible();
+    }
+    shown.viewport()->repaint();
+  };
+  append(fill, QString::fromStdString(fill));
+  QApplication::processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < takes; ++i) append(take, takeText);
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6 / takes;
+}
+
+bool TakeAtTheEnd() {
+  constexpr int kLines = 30;  // a screenful
+  constexpr int kTakes = 200;
+  const double plain = TakeMs(false, kLines, kTakes);
+  const double own = TakeMs(true, kLines, kTakes);
+  std::printf(
+      "take of %d lines at the end of %d, repaint included: QPlainTextEdit %.3f ms, the log's "
+      "area %.3f ms, ratio %.1fx (goal: the area under 0.5 ms and faster)\n",
+      kLines, zeltrak::window::kMonitorLogMaxLines, plain, own, plain / own);
+  return own < 0.5 && own < plain;
 }
 
 bool AnswersUnderFlood() {
@@ -206,10 +268,10 @@ bool AnswersUnderFlood() {
 bool MemoryAfterAMillionLines() {
   constexpr int kLines = 1000000;
   constexpr int kBatch = 6000;
-  QPlainTextEdit memo;
+  zeltrak::ui::qt::LogTextArea memo;
   memo.resize(350, 400);
   memo.show();
-  memo.setPlainText(QStringLiteral(" \n"));
+  memo.SetPlainText(QStringLiteral(" \n"));
   LogOnTextArea onMemo(memo);
   MonitorLog& log = onMemo.log;
   QApplication::processEvents();
@@ -231,7 +293,7 @@ bool MemoryAfterAMillionLines() {
   std::printf(
       "after %d logged lines: VmRSS %ld KiB -> %ld KiB, growth %.1f MB, log holds %d "
       "lines (goal growth < 100 MB)\n",
-      kLines, before, after, growthMb, memo.blockCount() - 1);
+      kLines, before, after, growthMb, memo.LogLineCount() - 1);
   return growthMb < 100.0;
 }
 
@@ -249,6 +311,7 @@ int main(int argc, char** argv) {
   // Memory first, so no freed memory of the other runs hides the growth.
   ok = MemoryAfterAMillionLines() && ok;
   ok = BatchedAgainstSingle() && ok;
+  ok = TakeAtTheEnd() && ok;
   ok = AnswersUnderFlood() && ok;
   std::printf("%s\n", ok ? "all goals met" : "GOAL MISSED");
   return ok ? 0 : 1;

@@ -6,10 +6,12 @@
 //       contender: CPU time of the whole process (every thread), system calls per datagram
 //       (perf's raw_syscalls:sys_enter count, where perf runs), and datagrams lost (the
 //       socket's drops; for the pointer movers also whether the pointer ends on the last
-//       target). Contenders, one after the other in each run: zeltrak, the minimal
-//       receive-and-warp program (this program's `warp` mode, a process of its own), and
-//       liblo's `oscdump -L`. Goals: zeltrak's CPU at most 3x the warp program's at 100/s and
-//       2x at 1,000/s (median of the runs), none lost.
+//       target). Contenders, one after the other in each run: zeltrak, the same zeltrak with
+//       "OSCMonitor" unticked (--no-monitor), the minimal receive-and-warp program (this
+//       program's `warp` mode, a process of its own), and liblo's `oscdump -L`. Goals:
+//       zeltrak's CPU at most 3x the warp program's at 100/s and 2x at 1,000/s, and with the
+//       monitor on at most 1.5x its own without it at both rates (medians of the runs), none
+//       lost.
 //   bench_program flood [--kind long|small|max|garbage] [--rate N] [--seconds S]
 //       A hostile sender (default: 2,000/s of 8,000-character addresses for 20 s) against
 //       zeltrak with the monitor on, while another client pings its window as a window
@@ -305,12 +307,13 @@ struct Contender {
   bool movesPointer = true;
 };
 
-Contender StartZeltrak(const Setup& setup, bool cursorControl = true) {
+Contender StartZeltrak(const Setup& setup, bool cursorControl = true, bool monitor = true) {
   Contender c;
   c.port = FreeUdpPort();
   std::vector<std::string> argv = {setup.zeltrakPath, "--port", std::to_string(c.port), "--backend",
                                    "x11"};
   if (cursorControl) argv.push_back("--cursor-control");
+  if (!monitor) argv.push_back("--no-monitor");
   c.child = std::make_unique<Child>(argv, false, true);
   c.pid = c.child->Pid();
   const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -411,6 +414,7 @@ int Cpu(const Setup& setup, double seconds, int runs, const std::vector<int>& ra
   for (const int rate : rates) {
     const long count = static_cast<long>(rate * seconds);
     std::vector<double> ratios;
+    std::vector<double> monitorRatios;  // monitor on / off
     std::vector<double> oursCalls, warpCalls, dumpCalls;
     bool noneLost = true;
     for (int run = 1; run <= runs; ++run) {
@@ -423,6 +427,10 @@ int Cpu(const Setup& setup, double seconds, int runs, const std::vector<int>& ra
       std::snprintf(ended, sizeof ended, "  ended %.0f ms after SIGTERM",
                     std::chrono::duration<double, std::milli>(Clock::now() - endStart).count());
       Print("zeltrak", ours, count, ended);
+      Contender quiet = StartZeltrak(setup, true, false);
+      const Figures unmonitored = Feed(setup, quiet, count, rate);
+      quiet.child->End(SIGTERM, std::chrono::seconds(5));
+      Print("no-mon", unmonitored, count, "  (zeltrak --no-monitor)");
       Contender w = StartWarper(setup);
       Figures floor = Feed(setup, w, count, rate);
       const long warped = WarperCount(w);
@@ -432,29 +440,37 @@ int Cpu(const Setup& setup, double seconds, int runs, const std::vector<int>& ra
       const Figures dump = Feed(setup, o, count, rate);
       Print("oscdump", dump, count, "");
       const double ratio = ours.cpuMs / std::max(floor.cpuMs, 0.001);
-      std::printf("  zeltrak / warp CPU %.2fx, zeltrak / oscdump CPU %.2fx\n", ratio,
-                  ours.cpuMs / std::max(dump.cpuMs, 0.001));
+      const double monitorRatio = ours.cpuMs / std::max(unmonitored.cpuMs, 0.001);
+      std::printf(
+          "  zeltrak / warp CPU %.2fx, zeltrak / oscdump CPU %.2fx, monitor on / off CPU %.2fx\n",
+          ratio, ours.cpuMs / std::max(dump.cpuMs, 0.001), monitorRatio);
       ratios.push_back(ratio);
+      monitorRatios.push_back(monitorRatio);
       const auto perDatagram = [count](const Figures& f) {
         return static_cast<double>(f.syscalls) / static_cast<double>(count);
       };
       oursCalls.push_back(perDatagram(ours));
       warpCalls.push_back(perDatagram(floor));
       dumpCalls.push_back(perDatagram(dump));
-      noneLost = noneLost && ours.lost == 0 && ours.lastTarget;
+      noneLost = noneLost && ours.lost == 0 && ours.lastTarget && unmonitored.lost == 0 &&
+                 unmonitored.lastTarget;
       std::fflush(stdout);
     }
     const double goal = rate <= 100 ? 3.0 : rate <= 1000 ? 2.0 : 0.0;
+    const double monitorGoal = rate <= 1000 ? 1.5 : 0.0;
     const double median = Median(ratios);
-    const bool met = noneLost && (goal == 0.0 || median <= goal);
+    const double monitorMedian = Median(monitorRatios);
+    const bool met = noneLost && (goal == 0.0 || median <= goal) &&
+                     (monitorGoal == 0.0 || monitorMedian <= monitorGoal);
     allMet = allMet && met;
     std::printf(
-        "rate %d/s: median CPU ratio zeltrak / warp %.2fx%s; system calls per datagram "
-        "zeltrak %.2f, warp %.2f, oscdump %.2f; zeltrak lost none: %s -> %s\n",
+        "rate %d/s: median CPU ratio zeltrak / warp %.2fx%s, monitor on / off %.2fx%s; system "
+        "calls per datagram zeltrak %.2f, warp %.2f, oscdump %.2f; zeltrak lost none: %s -> %s\n",
         rate, median,
         goal == 0.0   ? " (no goal)"
         : goal == 3.0 ? " (goal <= 3x)"
                       : " (goal <= 2x)",
+        monitorMedian, monitorGoal == 0.0 ? " (no goal)" : " (goal <= 1.5x)",
         Median(oursCalls), Median(warpCalls), Median(dumpCalls), noneLost ? "yes" : "NO",
         met ? "goal met" : "goal NOT met");
   }

@@ -26,8 +26,6 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
@@ -244,8 +242,9 @@ long ExpectedLogLines(long count, int senderPort) {
                         1 + count * static_cast<long>(TraceOf(0, senderPort).size()));
 }
 
-bool LogEndsWithNewest(const QPlainTextEdit& memo, long count, int senderPort, int& logLines) {
-  QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+bool LogEndsWithNewest(const zeltrak::ui::qt::LogTextArea& memo, long count, int senderPort,
+                       int& logLines) {
+  QStringList lines = memo.PlainText().split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   logLines = static_cast<int>(lines.size());
   std::vector<std::string> expected = TraceOf(count - 2, senderPort);
@@ -282,14 +281,15 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
   long lastHandled = -1;
   int lastBlocks = -1;
   const QString lastLine = QString::fromStdString(TraceOf(count - 1, sender.ownPort).back());
-  const QPlainTextEdit& memo = *window.controls.log;
+  const zeltrak::ui::qt::LogTextArea& memo = *window.controls.log;
   QElapsedTimer sinceStart;
   sinceStart.start();
   qint64 allHandledMs = -1;
   const LoopFigures loop = RunLoop(
       [&] {
         if (allHandledMs < 0 && window.handled == count) allHandledMs = sinceStart.elapsed();
-        const int blocks = memo.blockCount();
+        const zeltrak::window::LogText& text = memo.Text();
+        const int blocks = text.LineCount();
         if (window.handled != lastHandled || blocks != lastBlocks) {
           lastHandled = window.handled;
           lastBlocks = blocks;
@@ -297,8 +297,10 @@ bool RunFloodOnce(zeltrak::input::DesktopInput& desktop, const FloodOptions& opt
         }
         // Done once all arrived and the log shows the last one's last line, or nothing moved
         // for two seconds.
-        const QTextBlock last = memo.document()->lastBlock().previous();
-        if (sent && window.handled == count && last.isValid() && last.text() == lastLine &&
+        const bool lastShown =
+            blocks >= 2 && QString::fromUtf16(text.Line(blocks - 2).data(),
+                                              static_cast<qsizetype>(text.Line(blocks - 2).size())) == lastLine;
+        if (sent && window.handled == count && lastShown &&
             blocks - 1 == ExpectedLogLines(count, sender.ownPort)) {
           return true;
         }

@@ -89,7 +89,7 @@ TEST_P(DatagramLogTest, MonitorOffWritesNothingButCommandsStillRun) {
   ASSERT_NO_THROW(sender.SendTo(port, Concat({OscString("/KEY/DOWN/66"), OscString(",")})));
   ASSERT_TRUE(WaitUntil([&] { return desktop.Actions().size() >= example.actions.size() + 1; }));
 
-  EXPECT_EQ(w.log->toPlainText(), QStringLiteral(" \n"));
+  EXPECT_EQ(w.log->PlainText(), QStringLiteral(" \n"));
   std::vector<std::string> actions;
   for (const auto& call : desktop.Actions()) actions.push_back(call.ToString());
   std::vector<std::string> expected = example.actions;

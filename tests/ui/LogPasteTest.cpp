@@ -10,12 +10,11 @@
 #include <memory>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/qt/LogMemo.h"
 
 namespace zeltrak::ui::qt::test {
 namespace {
 
-TEST(LogMemoTest, OnlyAPasteWithTextBringsAnything) {
+TEST(LogTextAreaTest, OnlyAPasteWithTextBringsAnything) {
   const auto withText = [](const QString& text) {
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
@@ -27,11 +26,11 @@ TEST(LogMemoTest, OnlyAPasteWithTextBringsAnything) {
     return data;
   };
   const QMimeData empty;
-  EXPECT_FALSE(LogMemo::BringsText(nullptr));
-  EXPECT_FALSE(LogMemo::BringsText(&empty));
-  EXPECT_FALSE(LogMemo::BringsText(withText(QString()).get()));
-  EXPECT_FALSE(LogMemo::BringsText(withHtmlOnly().get()));
-  EXPECT_TRUE(LogMemo::BringsText(withText(QStringLiteral("x")).get()));
+  EXPECT_FALSE(LogTextArea::BringsText(nullptr));
+  EXPECT_FALSE(LogTextArea::BringsText(&empty));
+  EXPECT_FALSE(LogTextArea::BringsText(withText(QString()).get()));
+  EXPECT_FALSE(LogTextArea::BringsText(withHtmlOnly().get()));
+  EXPECT_TRUE(LogTextArea::BringsText(withText(QStringLiteral("x")).get()));
 }
 
 class LogPasteTest : public WindowFixture {
@@ -42,7 +41,7 @@ class LogPasteTest : public WindowFixture {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     w.log->setFocus();
-    w.log->moveCursor(QTextCursor::End);
+    QTest::keyClick(w.log, Qt::Key_End, Qt::ControlModifier);
   }
   void TearDown() override {
     QGuiApplication::clipboard()->clear();
@@ -54,17 +53,17 @@ class LogPasteTest : public WindowFixture {
 TEST_F(LogPasteTest, TextFromTheClipboardIsPasted) {
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
   PressCtrlV();
-  EXPECT_EQ(w.log->toPlainText(), QStringLiteral(" \npasted text"));
+  EXPECT_EQ(w.log->PlainText(), QStringLiteral(" \npasted text"));
 }
 
 TEST_F(LogPasteTest, APasteWithoutDataChangesNothing) {
-  const QString before = w.log->toPlainText();
+  const QString before = w.log->PlainText();
   QGuiApplication::clipboard()->clear();
   PressCtrlV();
   QGuiApplication::clipboard()->setMimeData(new QMimeData);  // a clipboard owner with no formats
   PressCtrlV();
   QTest::keyClick(w.log, Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w.log->toPlainText(), before);
+  EXPECT_EQ(w.log->PlainText(), before);
 }
 
 }  // namespace

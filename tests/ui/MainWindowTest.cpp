@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextCursor>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -69,7 +68,7 @@ TEST_F(WindowFixture, StateAtFirstShow) {
   EXPECT_EQ(w.leftSource->currentText(), QStringLiteral("Int 1"));
   EXPECT_EQ(w.leftSource->count(), 10);
   EXPECT_EQ(w.leftSource->itemText(9), QStringLiteral("Int 5"));
-  EXPECT_EQ(w.log->toPlainText(), QStringLiteral(" \n"));
+  EXPECT_EQ(w.log->PlainText(), QStringLiteral(" \n"));
   EXPECT_TRUE(w.model->Listener().Active());
   EXPECT_EQ(w.model->Listener().BoundPort(), port);
   EXPECT_EQ(form->frameGeometry().width(), window::kMainWindowWidth);
@@ -136,9 +135,9 @@ TEST_F(WindowFixture, ClearEmptiesTheLogAndTheNextLineStandsFirst) {
   ASSERT_TRUE(SendAndWaitForLines(port, kShort, 3));
   EXPECT_GT(PixelsLeaning(*w.log->viewport(), false), 0);  // the log writes in navy
   QTest::mouseClick(w.clear, Qt::LeftButton);
-  EXPECT_EQ(w.log->toPlainText(), QString());
+  EXPECT_EQ(w.log->PlainText(), QString());
   QTest::mouseClick(w.clear, Qt::LeftButton);  // on an empty log
-  EXPECT_EQ(w.log->toPlainText(), QString());
+  EXPECT_EQ(w.log->PlainText(), QString());
 
   ASSERT_TRUE(SendAndWaitForLines(port, kShort, 3));
   const QStringList lines = LogLines(*w.log);
@@ -152,11 +151,11 @@ TEST_F(WindowFixture, LinesAfterTypedTextGoBelowItAndLeaveNoTrailingBreak) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   w.log->setFocus();
-  w.log->moveCursor(QTextCursor::End);
+  QTest::keyClick(w.log, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(w.log, QStringLiteral("typed"));
   // A selection the user made is gone after the append, and the caret is at the end.
-  w.log->moveCursor(QTextCursor::Start);
-  w.log->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+  QTest::keyClick(w.log, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(w.log, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
 
   ASSERT_TRUE(SendAndWaitForLines(port, kShort, 4));
   const QStringList lines = LogLines(*w.log);
@@ -166,8 +165,8 @@ TEST_F(WindowFixture, LinesAfterTypedTextGoBelowItAndLeaveNoTrailingBreak) {
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Message, Size:")));
   EXPECT_EQ(lines[4], QStringLiteral("Adresse /a"));
   EXPECT_EQ(lines[5], QStringLiteral("Format-Tag: "));  // no line break after it
-  EXPECT_FALSE(w.log->textCursor().hasSelection());
-  EXPECT_TRUE(w.log->textCursor().atEnd());
+  EXPECT_FALSE(w.log->Text().HasSelection());
+  EXPECT_EQ(w.log->Text().Caret(), w.log->Text().End());
 }
 
 }  // namespace

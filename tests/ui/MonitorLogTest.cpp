@@ -5,13 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <string>
 #include <vector>
 
-#include "ui/qt/LogTextView.h"
+#include "ui/qt/LogTextArea.h"
 #include "window/MonitorLog.h"
 
 namespace zeltrak::ui::qt::test {
@@ -25,11 +22,11 @@ using window::MonitorLog;
 
 // The log's model over a real text area, paced by the area's Qt timer.
 struct LogOnTextArea {
-  explicit LogOnTextArea(QPlainTextEdit& memo, window::LogPacing pacing = {})
+  explicit LogOnTextArea(LogTextArea& memo, window::LogPacing pacing = {})
       : view(memo), log(view, pacing) {
     view.SetTimerDue([this] { log.FrameDue(); });
   }
-  LogTextView view;
+  LogTextArea& view;
   MonitorLog log;
 };
 
@@ -39,15 +36,15 @@ window::LogPacing Pacing(int linesPerEdit, int msPerTurn, int frameMs = window::
 }
 
 QString AppendOneByOne(const QString& start, const std::vector<std::string>& lines) {
-  QPlainTextEdit memo;
-  memo.setPlainText(start);
+  LogTextArea memo;
+  memo.SetPlainText(start);
   LogOnTextArea onMemo(memo);
   MonitorLog& log = onMemo.log;
   for (const std::string& line : lines) {
     log.AddLine(line);
     log.Flush();
   }
-  return memo.toPlainText();
+  return memo.PlainText();
 }
 
 // Runs the event loop until the log has taken every queued line (at most 20 s).
@@ -62,14 +59,14 @@ bool Drained(const MonitorLog& log) {
 
 QString AppendBatched(const QString& start, const std::vector<std::string>& lines, int linesPerEdit,
                       int msPerTurn) {
-  QPlainTextEdit memo;
-  memo.setPlainText(start);
+  LogTextArea memo;
+  memo.SetPlainText(start);
   LogOnTextArea onMemo(memo, Pacing(linesPerEdit, msPerTurn));
   MonitorLog& log = onMemo.log;
   for (const std::string& line : lines) log.AddLine(line);
   log.Flush();
   EXPECT_TRUE(Drained(log));
-  return memo.toPlainText();
+  return memo.PlainText();
 }
 
 TEST(MonitorLog, BatchReadsLineForLineAsSingleAppends) {
@@ -96,43 +93,43 @@ TEST(MonitorLog, BatchReadsLineForLineAsSingleAppends) {
 }
 
 TEST(MonitorLog, ClearDropsWhatIsStillQueued) {
-  QPlainTextEdit memo;
+  LogTextArea memo;
   LogOnTextArea onMemo(memo, Pacing(2, 0));  // one edit of two lines per turn
   MonitorLog& log = onMemo.log;
   for (const char* line : {"a", "b", "c", "d", "e"}) log.AddLine(line);
   log.Flush();
-  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\n"));
+  EXPECT_EQ(memo.PlainText(), QStringLiteral("a\nb\n"));
   log.Clear();
   EXPECT_TRUE(Drained(log));
-  EXPECT_EQ(memo.toPlainText(), QString());
+  EXPECT_EQ(memo.PlainText(), QString());
   log.AddLine("f");
   log.Flush();
-  EXPECT_EQ(memo.toPlainText(), QStringLiteral("f\n"));
+  EXPECT_EQ(memo.PlainText(), QStringLiteral("f\n"));
 }
 
 TEST(MonitorLog, TakesQueuedLinesAtMostOncePerFrame) {
-  QPlainTextEdit memo;
+  LogTextArea memo;
   constexpr int kLongFrameMs = 60000;  // no second take can come due during the test
   LogOnTextArea onMemo(memo, Pacing(kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, kLongFrameMs));
   MonitorLog& log = onMemo.log;
   log.AddLine("a");
   log.Schedule();  // no take yet: this one is due at once
-  EXPECT_EQ(memo.toPlainText(), QString()) << "a take belongs to the event loop, not the writer";
+  EXPECT_EQ(memo.PlainText(), QString()) << "a take belongs to the event loop, not the writer";
   EXPECT_TRUE(Drained(log));
-  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\n"));
+  EXPECT_EQ(memo.PlainText(), QStringLiteral("a\n"));
 
   log.AddLine("b");
   log.Schedule();
   log.Schedule();
   for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
   EXPECT_EQ(log.PendingCount(), 1) << "a second take came within the frame";
-  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\n"));
+  EXPECT_EQ(memo.PlainText(), QStringLiteral("a\n"));
   log.Flush();  // a direct take is never held back
-  EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\n"));
+  EXPECT_EQ(memo.PlainText(), QStringLiteral("a\nb\n"));
 }
 
 TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
-  QPlainTextEdit memo;
+  LogTextArea memo;
   constexpr int kLines = 1000;
   LogOnTextArea onMemo(memo, Pacing(kMonitorLogLinesPerEdit, kMonitorLogMsPerTurn, 0, 0));
   MonitorLog& log = onMemo.log;
@@ -153,11 +150,11 @@ TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
   // One small edit, then the datagrams go first.
   EXPECT_EQ(log.PendingCount(), kLines - kMonitorLogLinesPerYieldingEdit);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(memo.blockCount(), kMonitorLogLinesPerYieldingEdit + 1);
+  EXPECT_EQ(memo.LogLineCount(), kMonitorLogLinesPerYieldingEdit + 1);
 
   // Datagrams that never stop waiting hold the rest back at most a bounded while.
   ASSERT_TRUE(Drained(log));
-  const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+  const QStringList lines = memo.PlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), kLines + 1);
   EXPECT_EQ(lines.front(), QStringLiteral("0"));
   EXPECT_EQ(lines[kLines - 1], QString::number(kLines - 1));
@@ -173,7 +170,7 @@ TEST(MonitorLog, ATakeGivesWayToWaitingDatagramsButIsNotStarvedByThem) {
 // The pacing of a dear control (the Windows view's): a take waits out a stream of batches
 // for as long as maxWaitMs, and gives way in edits of linesPerYieldingEdit lines.
 TEST(MonitorLog, APacingCanWaitLongerForAPauseAndGiveWayInLargerEdits) {
-  QPlainTextEdit memo;
+  LogTextArea memo;
   constexpr int kLines = 1000;
   constexpr int kYieldingEdit = 300;
   window::LogPacing pacing = Pacing(500, kMonitorLogMsPerTurn, 0, 2000);
@@ -197,35 +194,40 @@ TEST(MonitorLog, APacingCanWaitLongerForAPauseAndGiveWayInLargerEdits) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
   EXPECT_EQ(log.PendingCount(), kLines - kYieldingEdit);
-  EXPECT_EQ(memo.blockCount(), kYieldingEdit + 1);
+  EXPECT_EQ(memo.LogLineCount(), kYieldingEdit + 1);
 }
 
 TEST(MonitorLog, LineBreakBytesFromTheWireStayInsideTheirLine) {
-  QPlainTextEdit memo;
+  LogTextArea memo;
   LogOnTextArea onMemo(memo);
   MonitorLog& log = onMemo.log;
   log.AddLine("String: a\rb\nc");
   log.Flush();
-  EXPECT_EQ(memo.blockCount(), 2);
-  EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("String: a\u240Db\u240Ac\n"));
+  EXPECT_EQ(memo.LogLineCount(), 2);
+  EXPECT_EQ(memo.PlainText(), QString::fromUtf8("String: a\u240Db\u240Ac\n"));
 }
 
 TEST(MonitorLog, AVeryLongLineStaysWholeOnOneUnwrappedLine) {
-  QPlainTextEdit memo;
-  memo.setPlainText(QString());
+  LogTextArea memo;
+  memo.SetPlainText(QString());
   LogOnTextArea onMemo(memo);
-  const std::string longLine = "/" + std::string(kUnwrappedLineChars + 10, 'A');
+  memo.resize(300, 200);
+  const std::string longLine = "/" + std::string(window::kLogUnwrappedLineChars + 10, 'A');
+  // As long as the bound, with a blank in it: that one wraps.
+  const std::string wrapping = "/" + std::string(window::kLogUnwrappedLineChars - 11, 'B') + " C";
   onMemo.log.AddLine(longLine);
   onMemo.log.AddLine("Format-Tag: ,");
+  onMemo.log.AddLine(wrapping);
   onMemo.log.Flush();
-  EXPECT_EQ(memo.toPlainText().toStdString(), longLine + "\nFormat-Tag: ,\n");
-  EXPECT_TRUE(memo.document()->findBlockByNumber(0).blockFormat().nonBreakableLines());
-  EXPECT_FALSE(memo.document()->findBlockByNumber(1).blockFormat().nonBreakableLines());
+  EXPECT_EQ(memo.PlainText().toStdString(), longLine + "\nFormat-Tag: ,\n" + wrapping + "\n");
+  EXPECT_EQ(memo.RowCount(0), 1);
+  EXPECT_EQ(memo.RowCount(1), 1);
+  EXPECT_GT(memo.RowCount(2), 1);
 }
 
 TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {
-  QPlainTextEdit memo;
-  memo.setPlainText(QStringLiteral(" \n"));
+  LogTextArea memo;
+  memo.SetPlainText(QStringLiteral(" \n"));
   LogOnTextArea onMemo(memo, Pacing(3000, 0));  // the queue outgrows the log between turns
   MonitorLog& log = onMemo.log;
   const int total = 2 * kMonitorLogMaxLines + 5000;
@@ -235,13 +237,11 @@ TEST(MonitorLog, KeepsTheNewestLinesBeyondTheLimit) {
   }
   log.Flush();
   ASSERT_TRUE(Drained(log));
-  const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+  const QStringList lines = memo.PlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), kMonitorLogMaxLines + 1);
   EXPECT_EQ(lines.front(), QString::number(total - kMonitorLogMaxLines));
   EXPECT_EQ(lines[lines.size() - 2], QString::number(total - 1));
   EXPECT_EQ(lines.back(), QString());
-  // Nothing kept to undo: the log's memory stays within the bound.
-  EXPECT_EQ(memo.document()->availableUndoSteps(), 0);
 }
 
 }  // namespace

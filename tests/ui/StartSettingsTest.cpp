@@ -47,7 +47,7 @@ class StartSettingsTest : public WindowFixture {
     options.defaultPort = port;
     Open(std::move(options));
   }
-  bool LogMentions(const QString& text) const { return w.log->toPlainText().contains(text); }
+  bool LogMentions(const QString& text) const { return w.log->PlainText().contains(text); }
 
   LoopbackSender from2{kLocal2};
 };
@@ -72,7 +72,7 @@ TEST_F(StartSettingsTest, AllowedSenderActsFromTheFirstDatagramOthersLeaveNoTrac
   Settle();
 
   EXPECT_EQ(asked, (std::vector<std::uint32_t>{kLocal1, kLocal2, kLocal1}));
-  EXPECT_FALSE(LogMentions(QStringLiteral("127.0.0.1"))) << w.log->toPlainText().toStdString();
+  EXPECT_FALSE(LogMentions(QStringLiteral("127.0.0.1"))) << w.log->PlainText().toStdString();
   EXPECT_EQ(Moves(desktop), (std::vector<std::string>{"SetCursorPos(1440, 540)"}));
 }
 
@@ -111,13 +111,13 @@ TEST_F(StartSettingsTest, MonitorOffFromTheStart) {
   options.cursorControl = true;
   OpenOnFreePort(std::move(options));
   EXPECT_FALSE(w.monitor->isChecked());
-  const QString before = w.log->toPlainText();
+  const QString before = w.log->PlainText();
   desktop.ClearCalls();
 
   sender.SendTo(port, kQuarter);
   ASSERT_TRUE(WaitUntil([&] { return !Moves(desktop).empty(); }));
   EXPECT_EQ(Moves(desktop), (std::vector<std::string>{"SetCursorPos(480, 540)"}));
-  EXPECT_EQ(w.log->toPlainText(), before);
+  EXPECT_EQ(w.log->PlainText(), before);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -53,8 +52,8 @@ inline void Settle(int ms = 300) {
   WaitUntil([] { return false; }, ms);
 }
 
-inline QStringList LogLines(const QPlainTextEdit& memo) {
-  return memo.toPlainText().split(QLatin1Char('\n'));
+inline QStringList LogLines(const LogTextArea& memo) {
+  return memo.PlainText().split(QLatin1Char('\n'));
 }
 
 class WindowFixture : public ::testing::Test {

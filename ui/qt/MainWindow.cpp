@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -22,8 +21,7 @@
 
 #include "ui/qt/ErrorBox.h"
 #include "ui/qt/Fonts.h"
-#include "ui/qt/LogMemo.h"
-#include "ui/qt/LogTextView.h"
+#include "ui/qt/LogTextArea.h"
 #include "ui/qt/MappingsWindow.h"
 #include "ui/qt/ReferenceWindow.h"
 #include "ui/qt/TraySettingsWindow.h"
@@ -70,8 +68,7 @@ MainWindow::MainWindow(input::DesktopInput& desktop, osc::RegionalSettings setti
   setFont(FontFor(window::Font::kWindow));
   BuildControls();
 
-  auto* log = static_cast<QPlainTextEdit*>(At(Control::kLog));
-  logView_ = std::make_unique<LogTextView>(*log);
+  logView_ = static_cast<LogTextArea*>(At(Control::kLog));
   window::WindowView& view = *this;
   model_ = std::make_unique<window::WindowModel>(view, *logView_, desktop, std::move(settings),
                                                  std::move(options));
@@ -163,14 +160,12 @@ void MainWindow::BuildControls() {
         break;
       }
       case ControlKind::kLog: {
-        auto* log = new LogMemo(parent);
+        // Wraps at its width, a vertical scroll bar only.
+        auto* log = new LogTextArea(parent);
         QPalette palette = log->palette();
         palette.setColor(QPalette::Text, ColourFor(window::kLogColour));
         log->setPalette(palette);
-        log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        log->setPlainText(Text(window::kLogStartText));
+        log->SetPlainText(Text(window::kLogStartText));
         widget = log;
         break;
       }

@@ -30,7 +30,7 @@ class AsciiWindow;
 class KeycodesWindow;
 class SenderQuestion;
 class SendersWindow;
-class LogTextView;
+class LogTextArea;
 class TraySettingsWindow;
 class MappingsWindow;
 class WheelWatcher;
@@ -97,7 +97,7 @@ class MainWindow final : public QWidget, private window::WindowView {
   }
 
   std::array<QWidget*, window::kControlCount> controls_{};
-  std::unique_ptr<LogTextView> logView_;
+  LogTextArea* logView_ = nullptr;  // the log's control, a child of the window
   QTimer* statusTimer_;
   WheelWatcher* wheelWatcher_;
   KeycodesWindow* keycodes_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/qt/LogTextArea.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/ReferenceWindow.h"
 #include "ui/qt/SenderQuestion.h"
@@ -44,7 +45,7 @@ struct MainWindowControls {
   QComboBox* leftSource;
   QPushButton* keycodes;
   QPushButton* asciiTable;
-  QPlainTextEdit* log;
+  LogTextArea* log;
   QPushButton* clear;
   QTimer* statusTimer;
   window::WindowModel* model;
@@ -82,7 +83,7 @@ struct MainWindowAccess {
         Get<QComboBox>(window, Control::kLeftSource),
         Get<QPushButton>(window, Control::kKeycodes),
         Get<QPushButton>(window, Control::kAsciiTable),
-        Get<QPlainTextEdit>(window, Control::kLog),
+        Get<LogTextArea>(window, Control::kLog),
         Get<QPushButton>(window, Control::kClear),
         window.statusTimer_,
         window.model_.get(),
