@@ -54,28 +54,6 @@ std::unique_ptr<zeltrak::net::ServiceAnnouncer> OpenAnnouncer(
       });
 }
 
-// With the pacing the system's edit control needs.
-zeltrak::window::WindowOptions WindowsModelOptions(const zeltrak::app::StartOptions& start,
-                                                   zeltrak::window::SettingsStore& store) {
-  zeltrak::window::WindowOptions options = zeltrak::app::ModelOptions(start, &store);
-  // The system's edit control is dear: under Wine each edit costs tens of milliseconds and
-  // each line it lays out a fifth of a millisecond more. A take at most four times a second, of at
-  // most 500 lines, keeps the window answering within about a tenth of a second; a flood's lines
-  // wait in the model's bounded queue. A trim only once 10,000 lines beyond the bound gathered.
-  options.logPacing.frameMs = 250;
-  options.logPacing.linesPerEdit = 500;
-  options.logPacing.trimSlack = 10000;
-  // Under Wine each datagram received costs two calls of its server, which the edits share, and
-  // the edits' CPU time is taken from the receive thread: while a flood arrives the log waits
-  // for a pause of 100 ms (a busy machine leaves gaps of tens of milliseconds between batches),
-  // or a second at most. An edit's fixed cost is most of it, so one that gives way to datagrams
-  // is as large as any other.
-  options.logPacing.quietMs = 100;
-  options.logPacing.maxWaitMs = 1000;
-  options.logPacing.linesPerYieldingEdit = options.logPacing.linesPerEdit;
-  return options;
-}
-
 }  // namespace
 
 int main() {
@@ -111,7 +89,10 @@ int main() {
   zeltrak::ui::win32::RegistrySettings settingsStore;
   // Made first and gone last: it follows the listener from its first start to its end.
   const std::unique_ptr<zeltrak::net::ServiceAnnouncer> announcer = OpenAnnouncer(start.options);
-  zeltrak::window::WindowOptions options = WindowsModelOptions(start.options, settingsStore);
+  // The log's own text area keeps up at the model's default pacing: a take costs the lines it
+  // shows, not an edit control's edit.
+  zeltrak::window::WindowOptions options =
+      zeltrak::app::ModelOptions(start.options, &settingsStore);
   if (announcer) {
     options.listenerObserver = [&announcer](int boundPort) { announcer->SetPort(boundPort); };
   }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # zeltrak.exe under Wine with "OSCMonitor" ticked, fed RATE datagrams a second for one second
-# over loopback (default 20,000): whether every datagram was handled (the log ends with an
-# unbroken run of them, up to the last, and the socket dropped none), how long until the last
-# one stood in the log, and the slowest answer of the window to a message while it ran.
+# over loopback (default 20,000): how many datagrams it handled against the bare loop below,
+# whether its log holds every one it handled (an unbroken run up to the last one when the socket
+# dropped none; else as many as it handled, or as many as the full log holds), how long after
+# the flood's end the log's last lines were all there (read through a probe that looks every
+# 100 ms from the moment the socket is empty), and the slowest answer of the window to a
+# message while it ran.
 # In each run, right before the window and fed the same stream, a bare Winsock receive loop
 # under the same Wine (winsock_peer.exe) shows what Wine itself lets through; with --linux, the
 # Linux window (bench_window) follows in the same run.
@@ -10,8 +13,8 @@
 #     bench/wine/window_flood.sh [--rate N] [--runs N] [--wait S] [--linux build/bin/bench_window]
 #     [--no-monitor]   (the window with "OSCMonitor" unticked: only its socket's drops are told)
 # Each run waits at most S seconds (default 120) for the window's log. Exit status 0 when in
-# every run every datagram reached the log unbroken within S, the socket dropped none and the
-# window never took a second to answer, else 2.
+# every run the window handled as many datagrams as the bare loop, its log held every one of
+# them within a second of the flood's end and the window never took a second to answer, else 2.
 source "$(dirname "$0")/../../tests/windows/wine_lib.sh"
 rate=20000
 runs=1
@@ -38,6 +41,8 @@ while (($# > 0)); do
 done
 port=7501
 peer_port=7502
+peer_handled=0
+settle_pid=
 
 wine_start
 # The window as on a first start, whatever an earlier program left in the registry.
@@ -81,6 +86,7 @@ peer_run() {
   read -r received took buffer < <(tr -d '\r' <"$work/peer" |
     sed -n 's/^received \([0-9]*\) in \([0-9.]*\) s, receive buffer \([0-9]*\) bytes/\1 \2 \3/p')
   # From the first datagram, which reaches it as soon as it is sent.
+  peer_handled=${received:-0}
   printf 'peer    run %d: handled %6s / sent %6s in %s s  socket drops %s  last received after %s s  (SO_RCVBUF %s)\n' \
     "$run" "${received:-?}" "$sent" "$send_seconds" "${drops:-?}" "${took:-?}" "${buffer:-?}"
 }
@@ -99,11 +105,22 @@ zeltrak_run() {
   # Starting a Wine program costs the machine and the wineserver a burst of work: the flood
   # begins once the probe has answered once, and a second later, so that only the window's own
   # work meets it, as only the peer's meets the peer's.
+  # The log's end is watched by a probe started now, which begins once the socket is empty.
+  rm -f "$work/trigger"
+  if [[ $monitor == on ]]; then
+    "$WINE" "$WINDOWS_BIN/win32_probe.exe" settle Zeltrak "$ID_LOG" 3000 $(((wait_seconds + 60) * 1000)) \
+      100 "$(winepath_of "$work/trigger")" >"$work/settle" &
+    settle_pid=$!
+    pids+=("$settle_pid")
+    wait_until 60 grep -q waiting "$work/settle" || fail "win32_probe settle did not start"
+  fi
   wait_until 60 test -s "$work/answer" || fail "win32_probe answer did not start"
   sleep 1
   local started sent send_seconds
   started=$(date +%s.%N)
   read -r sent send_seconds < <(python3 "$work/send.py" "$rate" "$port")
+  local ended
+  ended=$(date +%s.%N)
   if [[ $monitor == off ]]; then
     # No log to read: only what the socket dropped tells, once its queue is empty.
     wait_until 60 socket_empty "$port" || true
@@ -118,26 +135,24 @@ zeltrak_run() {
   # The socket's drops are known once its queue is empty; a datagram it dropped never reaches
   # the log, and neither may the last one: then the log is read once its lines stop coming.
   wait_until 60 socket_empty "$port" || true
-  local drops all_after="not within $wait_seconds s"
+  # When Wine had taken the last datagram from the socket: the log cannot hold it sooner.
+  local emptied
+  emptied=$(echo "$(date +%s.%N) - $ended" | bc)
+  local drops all_after="not within $wait_seconds s" after_end= by=
   drops=$(socket_drops "$port")
-  if [[ "${drops:-1}" != 0 ]]; then
-    all_after="never (datagrams lost)"
-    local before=-1 now=0 deadline=$((SECONDS + wait_seconds))
-    while ((now != before && SECONDS < deadline)); do
-      before=$now
-      sleep 3
-      now=$(probe text Zeltrak "$ID_LOG" | wc -c)
-    done
-  else
-    # Done once the last datagram's second float stands last in the log: one probe that looks
-    # once a second for the whole wait.
-    local last_y last_x
-    last_y=$(python3 -c "print(f'{(($sent - 1) // 128) / 256:.7f}')")
-    last_x=$(python3 -c "print(f'{(($sent - 1) % 128) / 128:.7f}')")
-    if timeout $((wait_seconds + 30)) "$WINE" "$WINDOWS_BIN/win32_probe.exe" wait-end Zeltrak \
-      "$ID_LOG" "Float: $last_x"$'\n'"Float: $last_y"$'\n' $((wait_seconds * 1000)) >/dev/null; then
-      all_after="$(printf '%.2f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
-    fi
+  # The probe looks at the log's end every 100 ms until it stayed the same for 3 s; its last
+  # change is when the last lines were all there (the last datagram sent may be one the socket
+  # dropped, so the end is not known beforehand). When the end was already the last at the
+  # probe's first look, that look is when it was there at the latest.
+  touch "$work/trigger"
+  timeout $((wait_seconds + 30)) tail --pid="$settle_pid" -f /dev/null || kill "$settle_pid" 2>/dev/null || true
+  wait "$settle_pid" || true
+  local first_look changed_at
+  read -r first_look changed_at < <(tr -d '\r' <"$work/settle" | grep -v waiting)
+  if [[ -n "$changed_at" ]]; then
+    after_end=$(echo "$changed_at - $ended" | bc)
+    [[ "$changed_at" == "$first_look" ]] && by="by "
+    all_after="$(printf '%.2f' "$(echo "$changed_at - $started" | bc)") s"
   fi
   log_text >"$work/log" || true
   kill "$answer_pid" 2>/dev/null || true
@@ -150,12 +165,22 @@ zeltrak_run() {
   # It prints each new slowest answer as it comes.
   slowest=$(tail -n 1 "$work/answer" | tr -d '\r')
   lines=$(wc -l <"$work/log")
-  printf 'zeltrak run %d: handled %6s / sent %6s in %s s  socket drops %s  all in the log after %s  slowest answer %s ms  (log: the last %s unbroken up to number %s of %s, %s lines)\n' \
-    "$run" "$((sent - ${drops:-0}))" "$sent" "$send_seconds" "${drops:-?}" "$all_after" "${slowest:-?}" \
-    "$shown" "$last" "$((sent - 1))" "$lines"
+  # Every handled datagram is in the log: unbroken up to the last without drops; with drops as
+  # many as were handled, or as a full log holds (six lines each behind its first, blank line).
+  local handled=$((sent - ${drops:-0})) datagrams complete=no
+  datagrams=$(grep -c '^Message' "$work/log" || true)
+  if [[ "${drops:-1}" == 0 ]]; then
+    [[ "$contiguous" == yes && "$last" == $((sent - 1)) ]] && complete=yes
+  elif ((datagrams == handled || (lines >= 100000 - 6 && datagrams >= (100000 - 1) / 6 - 1))); then
+    complete=yes
+  fi
+  printf 'zeltrak run %d: handled %6s / sent %6s in %s s  socket drops %s  peer handled %s  log complete %s (%s datagrams, %s lines; the last %s unbroken up to number %s of %s)  last lines there %s%.2f s after the flood'"'"'s end (socket empty after %.2f s; %s from its start)  slowest answer %s ms\n' \
+    "$run" "$handled" "$sent" "$send_seconds" "${drops:-?}" "$peer_handled" "$complete" \
+    "$datagrams" "$lines" "$shown" "$last" "$((sent - 1))" "$by" "${after_end:-0}" "$emptied" "$all_after" \
+    "${slowest:-?}"
   stop_zeltrak
-  [[ "$contiguous" == yes && "$last" == $((sent - 1)) && "${drops:-1}" == 0 &&
-    "$all_after" != not* && -n "$slowest" ]] && awk -v s="$slowest" 'BEGIN {exit !(s < 1000)}'
+  [[ "$complete" == yes && -n "$after_end" && -n "$slowest" ]] && ((handled >= peer_handled)) &&
+    awk -v s="$slowest" -v e="$after_end" 'BEGIN {exit !(s < 1000 && e <= 1)}'
 }
 
 echo "flood: $rate /CURSOR datagrams per second for 1 s, $runs run(s), OSCMonitor $monitor"

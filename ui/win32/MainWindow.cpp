@@ -145,7 +145,7 @@ void MainWindow::CreateControls(HINSTANCE instance) {
   for (std::size_t i = 0; i < window::kMainWindowDesign.size(); ++i) {
     const window::ControlDesign& design = DesignAt(i);
     if (design.kind == ControlKind::kLog) {
-      log_ = std::make_unique<LogEdit>(window_, instance, IdOf(design.control));
+      log_ = std::make_unique<LogTextWindow>(window_, instance, IdOf(design.control));
       controls_[i] = log_->Handle();
       log_->AppendLogText(window::kLogStartText);
       log_->ShowLogEnd();
@@ -747,9 +747,6 @@ void MainWindow::OnCommand(int id, int code) {
       }
       return;
     }
-    case ControlKind::kLog:
-      if (code == EN_CHANGE) log_->TextChanged();
-      return;
     case ControlKind::kSourceList:
       if (code != CBN_SELCHANGE) return;
       Guarded([this, control, handle] {
@@ -797,11 +794,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kStatusTimerId) {
         Guarded([this] { model_->RefreshStatus(); });
-      } else if (wParam == LogEdit::kTimerId && log_->TimerFired(0)) {
+      } else if (wParam == LogTextWindow::kTimerId && log_->TimerFired(0)) {
         Guarded([this] { model_->LogTimerDue(); });
       }
       return 0;
-    case LogEdit::kDueMessage:
+    case LogTextWindow::kDueMessage:
       if (log_->TimerFired(wParam)) Guarded([this] { model_->LogTimerDue(); });
       return 0;
     case kWakeMessage:
@@ -820,14 +817,6 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetTextColor(dc, isValue ? ColourRef(window::kValueColour) : GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    case WM_CTLCOLOREDIT:
-      if (reinterpret_cast<HWND>(lParam) == Of(Control::kLog)) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, ColourRef(window::kLogColour));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-      }
-      break;
     case WM_SIZE:
       PlaceControls();
       return 0;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "input/StopShortcut.h"
-#include "ui/win32/LogEdit.h"
+#include "ui/win32/LogTextWindow.h"
 #include "ui/win32/NotifyIcon.h"
 #include "ui/win32/MappingsWindow.h"
 #include "ui/win32/ReferenceWindow.h"
@@ -110,7 +110,7 @@ class MainWindow final : public window::WindowView {
   std::array<HWND, window::kControlCount> controls_{};
   std::array<HFONT, 4> fonts_{};  // by window::Font
   std::array<HFONT, window::kControlCount> fitted_{};  // by control, where FitCaptions made one
-  std::unique_ptr<LogEdit> log_;
+  std::unique_ptr<LogTextWindow> log_;
   std::unique_ptr<ReferenceWindow> keycodes_;
   std::unique_ptr<ReferenceWindow> ascii_;
   HINSTANCE instance_ = nullptr;

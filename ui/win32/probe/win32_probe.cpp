@@ -37,6 +37,19 @@
 //   win32_probe end-session TITLE       tells the window the user logs off, as Windows does:
 //                                       WM_QUERYENDSESSION (its answer is printed), then
 //                                       WM_ENDSESSION
+//   win32_probe clipboard               the clipboard's text (CF_UNICODETEXT) in UTF-8, as it
+//                                       stands (line breaks CR LF); exit status 1 without text
+//   win32_probe set-clipboard TEXT      puts TEXT on the clipboard ("" for an empty text)
+//   win32_probe wait-end TITLE ID TEXT MS [POLL_MS]
+//                                       waits up to MS milliseconds, looking every POLL_MS (1000),
+//                                       until the control's text ends with TEXT; prints the
+//                                       milliseconds it waited
+//   win32_probe settle TITLE ID QUIET_MS MS [POLL_MS [TRIGGER]]
+//                                       looks at the end of the control's text every POLL_MS
+//                                       (200) until it stayed the same for QUIET_MS or MS have
+//                                       passed; prints when it first looked and when it saw the
+//                                       end change last, as Unix times in seconds. With TRIGGER
+//                                       (a file's Windows path) it begins once the file exists
 //   win32_probe console-run EVENT TRIGGER EXE ARGS...
 //                                       runs EXE on this console, as from a command prompt,
 //                                       and once the file TRIGGER exists sends it the console
@@ -47,8 +60,10 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -364,6 +379,33 @@ int main(int argc, char** argv) {
   if (command == "console-run" && argc >= 5) {
     return RunOnConsole(argv[2], argv[3], argc - 4, argv + 4);
   }
+  if (command == "clipboard") {
+    std::wstring text;
+    bool got = false;
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+          text = wide;
+          got = true;
+          GlobalUnlock(data);
+        }
+      }
+      CloseClipboard();
+    }
+    Print(Utf8(text));
+    return got ? 0 : 1;
+  }
+  if (command == "set-clipboard" && argc == 3) {
+    const std::wstring text = Wide(argv[2]);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (data == nullptr || !OpenClipboard(nullptr)) return 1;
+    std::memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(data);
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+    CloseClipboard();
+    return set ? 0 : 1;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: win32_probe COMMAND TITLE ...\n");
     return 2;
@@ -396,11 +438,11 @@ int main(int argc, char** argv) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;
   }
-  // win32_probe wait-end TITLE ID TEXT MS: waits up to MS milliseconds, looking once a second,
-  // until the control's text ends with TEXT; prints the milliseconds it waited. One program for
-  // the whole wait, as starting one under Wine costs the window's machine half a second of CPU.
-  // Exit status 1 when the text did not come.
-  if (command == "wait-end" && argc == 6) {
+  // wait-end and settle: one program for the whole wait, as starting one under Wine costs the
+  // window's machine half a second of CPU. wait-end's exit status is 1 when the text did not
+  // come.
+  if (command == "wait-end" && (argc == 6 || argc == 7)) {
+    const DWORD poll = argc == 7 ? static_cast<DWORD>(std::strtoul(argv[6], nullptr, 10)) : 1000;
     HWND control = ControlOf(window, argv[3]);
     if (control == nullptr) return 1;
     std::wstring wanted = Wide(argv[4]);
@@ -418,8 +460,56 @@ int main(int argc, char** argv) {
         return 0;
       }
       if (GetTickCount64() >= end) return 1;
-      Sleep(1000);
+      Sleep(poll);
     }
+  }
+  if (command == "settle" && argc >= 6 && argc <= 8) {
+    HWND control = ControlOf(window, argv[3]);
+    if (control == nullptr) return 1;
+    const ULONGLONG quiet = std::strtoull(argv[4], nullptr, 10);
+    const DWORD poll = argc >= 7 ? static_cast<DWORD>(std::strtoul(argv[6], nullptr, 10)) : 200;
+    // Started early, it waits for the trigger file without a word to the window (a file's
+    // attributes are Wine's own business), so its start costs nothing when it matters.
+    if (argc == 8) {
+      std::printf("waiting\n");
+      std::fflush(stdout);
+      const std::wstring trigger = Wide(argv[7]);
+      const ULONGLONG giveUp = GetTickCount64() + std::strtoull(argv[5], nullptr, 10);
+      while (GetFileAttributesW(trigger.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() >= giveUp) return 1;
+        Sleep(10);
+      }
+    }
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG end = start + std::strtoull(argv[5], nullptr, 10);
+    // The end of the text tells: a log at its bound keeps its length while its lines move on.
+    // Wine's clock is the host's, so a script compares the times with its own.
+    const auto unixTime = [] {
+      FILETIME now{};
+      GetSystemTimeAsFileTime(&now);
+      const ULONGLONG ticks =
+          (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+      return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;  // from 1601 to 1970
+    };
+    std::wstring last;
+    double first = 0;
+    double changedAt = 0;
+    ULONGLONG changed = start;
+    for (bool looked = false;; looked = true) {
+      const std::wstring text = TextOf(control);
+      std::wstring tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 256));
+      const ULONGLONG now = GetTickCount64();
+      if (!looked) first = changedAt = unixTime();
+      if (tail != last) {
+        last = std::move(tail);
+        changed = now;
+        if (looked) changedAt = unixTime();
+      }
+      if (now - changed >= quiet || now >= end) break;
+      Sleep(poll);
+    }
+    std::printf("%.3f %.3f\n", first, changedAt);
+    return 0;
   }
   if (command == "answer" && argc == 4) {
     const ULONGLONG end = GetTickCount64() + std::strtoull(argv[3], nullptr, 10);
