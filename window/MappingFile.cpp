@@ -15,6 +15,7 @@
 
 #include "input/ConvertInteger.h"
 #include "input/MappingStage.h"
+#include "locale/MessageText.h"
 
 namespace zeltrak::window {
 namespace {
@@ -400,28 +401,9 @@ bool Finite(double value) { return std::isfinite(value); }
 
 // ---- Texts ---------------------------------------------------------------------------------------
 
-struct Pair {
-  std::string_view german;
-  std::string_view english;
-};
-
-std::string_view Pick(const Pair& pair, locale::Language language) {
-  return language == locale::Language::kGerman ? pair.german : pair.english;
-}
-
-std::string Fill(std::string_view text, std::initializer_list<std::string_view> values) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' &&
-        static_cast<std::size_t>(text[i + 1] - '1') < values.size()) {
-      out += *(values.begin() + (text[i + 1] - '1'));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+using Pair = locale::TextPair;
+using locale::FillPlaces;
+using locale::Pick;
 
 std::string TypeWords(std::string_view type, locale::Language language) {
   static constexpr std::pair<std::string_view, Pair> kTypes[] = {
@@ -446,25 +428,25 @@ std::string ProblemWords(const MappingFileError& error, locale::Language languag
     case Problem::kMissing:
       return std::string(Pick({"die Datei gibt es nicht", "there is no such file"}, language));
     case Problem::kUnreadable:
-      return Fill(Pick({"kann nicht gelesen werden: {1}", "cannot be read: {1}"}, language),
+      return FillPlaces(Pick({"kann nicht gelesen werden: {1}", "cannot be read: {1}"}, language),
                   {detail});
     case Problem::kTooLarge:
-      return Fill(Pick({"die Datei ist gr\u00f6\u00dfer als {1} Bytes",
+      return FillPlaces(Pick({"die Datei ist gr\u00f6\u00dfer als {1} Bytes",
                         "the file is larger than {1} bytes"},
                        language),
                   {std::to_string(kMostMappingFileBytes)});
     case Problem::kNotJson:
-      return Fill(Pick({"kein g\u00fcltiges JSON: {1}", "not valid JSON: {1}"}, language), {detail});
+      return FillPlaces(Pick({"kein g\u00fcltiges JSON: {1}", "not valid JSON: {1}"}, language), {detail});
     case Problem::kTooDeep:
-      return Fill(Pick({"mehr als {1} Ebenen ineinander", "nested more than {1} levels deep"},
+      return FillPlaces(Pick({"mehr als {1} Ebenen ineinander", "nested more than {1} levels deep"},
                        language),
                   {std::to_string(kMostMappingFileDepth)});
     case Problem::kWrongType:
       if (field.empty()) {
-        return Fill(Pick({"erwartet ist {1}", "{1} is expected here"}, language),
+        return FillPlaces(Pick({"erwartet ist {1}", "{1} is expected here"}, language),
                     {TypeWords(detail, language)});
       }
-      return Fill(Pick({"\u201e{1}\u201c muss {2} sein", "\"{1}\" must be {2}"}, language),
+      return FillPlaces(Pick({"\u201e{1}\u201c muss {2} sein", "\"{1}\" must be {2}"}, language),
                   {field, TypeWords(detail, language)});
     case Problem::kUnknownAction: {
       std::string names;
@@ -473,12 +455,12 @@ std::string ProblemWords(const MappingFileError& error, locale::Language languag
         names += name;
       }
       if (detail.empty()) {
-        return Fill(Pick({"die Zuordnung nennt keine \u201eaction\u201c ({1})",
+        return FillPlaces(Pick({"die Zuordnung nennt keine \u201eaction\u201c ({1})",
                           "the mapping has no \"action\" ({1})"},
                          language),
                     {names});
       }
-      return Fill(Pick({"unbekannte Aktion \u201e{1}\u201c (bekannt: {2})",
+      return FillPlaces(Pick({"unbekannte Aktion \u201e{1}\u201c (bekannt: {2})",
                         "unknown action \"{1}\" (known: {2})"},
                        language),
                   {detail, names});
@@ -489,13 +471,13 @@ std::string ProblemWords(const MappingFileError& error, locale::Language languag
         if (!names.empty()) names += ", ";
         names += name;
       }
-      return Fill(Pick({"unbekannte Taste \u201e{1}\u201c (bekannt: {2})",
+      return FillPlaces(Pick({"unbekannte Taste \u201e{1}\u201c (bekannt: {2})",
                         "unknown button \"{1}\" (known: {2})"},
                        language),
                   {detail, names});
     }
     case Problem::kOutOfRange:
-      return Fill(Pick({"\u201e{1}\u201c liegt au\u00dferhalb dessen, was geht: {2}",
+      return FillPlaces(Pick({"\u201e{1}\u201c liegt au\u00dferhalb dessen, was geht: {2}",
                         "\"{1}\" is out of range: {2}"},
                        language),
                   {field, detail});
@@ -504,12 +486,12 @@ std::string ProblemWords(const MappingFileError& error, locale::Language languag
                                "the mapping has no \"address\""},
                               language));
     case Problem::kNotAnAddress:
-      return Fill(Pick({"\u201e{1}\u201c ist keine OSC-Adresse (sie beginnt mit /)",
+      return FillPlaces(Pick({"\u201e{1}\u201c ist keine OSC-Adresse (sie beginnt mit /)",
                         "\"{1}\" is no OSC address (it begins with /)"},
                        language),
                   {detail});
     case Problem::kBuiltInAddress:
-      return Fill(Pick({"die Adresse \u201e{1}\u201c geh\u00f6rt den eingebauten Befehlen "
+      return FillPlaces(Pick({"die Adresse \u201e{1}\u201c geh\u00f6rt den eingebauten Befehlen "
                         "(/CURSOR..., /KEY/...)",
                         "the address \"{1}\" belongs to the built-in commands (/CURSOR..., "
                         "/KEY/...)"},
@@ -520,12 +502,12 @@ std::string ProblemWords(const MappingFileError& error, locale::Language languag
                                "the mapping names neither \"x\" nor \"y\""},
                               language));
     case Problem::kBadKeys:
-      return Fill(Pick({"\u201e{1}\u201c sind keine Tastencodes wie \u201e16+65\u201c",
+      return FillPlaces(Pick({"\u201e{1}\u201c sind keine Tastencodes wie \u201e16+65\u201c",
                         "\"{1}\" are no key codes such as \"16+65\""},
                        language),
                   {detail});
     case Problem::kCannotSave:
-      return Fill(Pick({"kann nicht gespeichert werden: {1}", "cannot be saved: {1}"}, language),
+      return FillPlaces(Pick({"kann nicht gespeichert werden: {1}", "cannot be saved: {1}"}, language),
                   {detail});
   }
   return {};
@@ -762,7 +744,7 @@ std::optional<MappingFileError> WriteMappingFile(const std::string& path,
 std::string MappingFileErrorText(const MappingFileError& error, locale::Language language) {
   std::string text = error.path;
   if (error.line > 0) {
-    text += Fill(Pick({", Zeile {1}, Spalte {2}", ", line {1}, column {2}"}, language),
+    text += FillPlaces(Pick({", Zeile {1}, Spalte {2}", ", line {1}, column {2}"}, language),
                  {std::to_string(error.line), std::to_string(error.column)});
   }
   if (!text.empty()) text += ": ";

@@ -4,13 +4,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "locale/MessageText.h"
+
 namespace zeltrak::window {
 namespace {
 
-struct Pair {
-  std::string_view german;
-  std::string_view english;
-};
+using Pair = locale::TextPair;
+using locale::FillPlaces;
+using locale::Pick;
 
 // The texts the layers below raise, with their English. Spelling as it stands, the missing
 // full stop and trailing blank included.
@@ -126,26 +127,6 @@ constexpr Pair kSettingsNotSaved = {
     "The settings cannot be saved ({1}). Zeltrak works on with them, but they will not be "
     "there at the next start."};
 
-std::string_view Pick(const Pair& pair, Language language) {
-  return language == Language::kGerman ? pair.german : pair.english;
-}
-
-// The text with {1}, {2} ... replaced by the values, each once, in one pass.
-std::string Fill(std::string_view text, std::initializer_list<std::string_view> values) {
-  std::string out;
-  out.reserve(text.size() + 32);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' &&
-        static_cast<std::size_t>(text[i + 1] - '1') < values.size()) {
-      out += *(values.begin() + (text[i + 1] - '1'));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string InLanguage(std::string_view germanText, Language language) {
@@ -176,45 +157,45 @@ std::string CannotListenText(Language language, std::string_view address, int po
                              std::string_view reason) {
   const std::string where = address.empty() ? std::string(Pick(kEveryAddress, language))
                                             : std::string(address);
-  return Fill(Pick(kCannotListen, language), {where, std::to_string(port), reason});
+  return FillPlaces(Pick(kCannotListen, language), {where, std::to_string(port), reason});
 }
 
 std::string NotAPortText(Language language, std::string_view entryText, bool wholeNumber) {
-  return Fill(Pick(wholeNumber ? kOutOfRange : kNotAWholeNumber, language), {entryText});
+  return FillPlaces(Pick(wholeNumber ? kOutOfRange : kNotAWholeNumber, language), {entryText});
 }
 
 std::string RefusedSenderText(Language language, std::string_view address, bool last) {
-  return Fill(Pick(last ? kRefusedLast : kRefused, language), {address});
+  return FillPlaces(Pick(last ? kRefusedLast : kRefused, language), {address});
 }
 
 std::string SenderQuestionText(Language language, std::string_view sender) {
-  return Fill(Pick(kWantsToSteer, language), {sender});
+  return FillPlaces(Pick(kWantsToSteer, language), {sender});
 }
 
 std::string MoreWaitingText(Language language, std::size_t more) {
   if (more == 0) return std::string();
   if (more == 1) return std::string(Pick(kOneMoreWaiting, language));
-  return Fill(Pick(kMoreWaiting, language), {std::to_string(more)});
+  return FillPlaces(Pick(kMoreWaiting, language), {std::to_string(more)});
 }
 
 std::string WaitingSenderNote(Language language, std::string_view sender) {
-  return Fill(Pick(kWaitingNote, language), {sender});
+  return FillPlaces(Pick(kWaitingNote, language), {sender});
 }
 
 std::string WaitListFullNote(Language language, std::string_view address, std::size_t waiting,
                              bool last) {
-  return Fill(Pick(last ? kWaitListFullLast : kWaitListFull, language),
+  return FillPlaces(Pick(last ? kWaitListFullLast : kWaitListFull, language),
               {address, std::to_string(waiting)});
 }
 
 std::string KeysKeptNote(Language language) { return std::string(Pick(kKeysKept, language)); }
 
 std::string MappingsNotUsedText(Language language, std::string_view reason) {
-  return Fill(Pick(kMappingsNotUsed, language), {reason});
+  return FillPlaces(Pick(kMappingsNotUsed, language), {reason});
 }
 
 std::string MappingRefusedText(Language language, std::string_view reason) {
-  return Fill(Pick(kMappingRefused, language), {reason});
+  return FillPlaces(Pick(kMappingRefused, language), {reason});
 }
 
 std::string MappingGoneText(Language language) {
@@ -222,7 +203,7 @@ std::string MappingGoneText(Language language) {
 }
 
 std::string SettingsNotSavedText(Language language, std::string_view why) {
-  return Fill(Pick(kSettingsNotSaved, language), {why});
+  return FillPlaces(Pick(kSettingsNotSaved, language), {why});
 }
 
 }  // namespace zeltrak::window
